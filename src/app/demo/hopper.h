@@ -1,0 +1,16 @@
+// Demo: hops up and down on a timed routine, each hop a tween.
+#pragma once
+
+#include "platform/routines.h"
+#include "platform/scene.h"
+
+class Hopper : public engine::Component {
+ public:
+  float height = 1.0f;
+  float interval = 0.75f;
+  int hops = 0;
+  void Start() override;
+
+ private:
+  engine::Routine Hop();
+};

@@ -1,0 +1,8 @@
+#include "app/demo/spinner.h"
+
+#include "platform/component_registry.h"
+#include "platform/time.h"
+
+REGISTER_COMPONENT(Spinner) { fields.field("degreesPerSecond", &Spinner::degreesPerSecond); }
+
+void Spinner::Update() { transform().Rotate(degreesPerSecond * engine::Time::deltaTime()); }

@@ -1,0 +1,130 @@
+// The program's run: stores, device, settings, first scene, loop, report.
+#include "app/game_app.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/data_dir.h"
+#include "platform/device.h"
+#include "platform/prefs.h"
+
+namespace app {
+namespace {
+
+std::vector<ReportContributor>& Contributors() {
+  static std::vector<ReportContributor> list;
+  return list;
+}
+std::vector<SetupHook>& SetupHooks() {
+  static std::vector<SetupHook> list;
+  return list;
+}
+WindowedRunner& Windowed() {
+  static WindowedRunner runner;
+  return runner;
+}
+
+constexpr const char* kApplicationId = "com.motostudio.motorbike";
+
+engine::Json PrefsAsJson(const engine::PrefStore& store) {
+  engine::Json out = engine::Json::object();
+  for (const auto& [key, value] : store.Entries()) {
+    std::visit([&](const auto& v) { out[key] = v; }, value);
+  }
+  return out;
+}
+
+// Layer names are settings: {"8": "Bike", "9": "Track"}.
+void LoadLayerNames(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  engine::Json names = engine::Json::parse(text.str(), nullptr, false);
+  if (!names.is_object()) {
+    engine::Log("settings: " + file + " is not a JSON object of layer names");
+    return;
+  }
+  for (auto it = names.begin(); it != names.end(); ++it) {
+    int layer = std::atoi(it.key().c_str());
+    if (it.value().is_string() && layer >= 0 && layer < 32) engine::layers::SetName(layer, it.value().get<std::string>());
+  }
+}
+
+}  // namespace
+
+void AddReportContributor(ReportContributor contributor) { Contributors().push_back(std::move(contributor)); }
+void AddSetupHook(SetupHook hook) { SetupHooks().push_back(std::move(hook)); }
+void SetWindowedRunner(WindowedRunner runner) { Windowed() = std::move(runner); }
+
+bool ReachedLimit(const Options& options, engine::Engine& engine) {
+  if (engine.quitRequested()) return true;
+  if (options.frames >= 0 && engine.clock().frameCount() >= options.frames) return true;
+  if (options.seconds >= 0 && engine.clock().time() >= options.seconds - 1e-9) return true;
+  return false;
+}
+
+void RunHeadless(const Options& options, engine::Engine& engine) {
+  while (!ReachedLimit(options, engine)) engine.StepFrames(1);
+}
+
+int Run(const Options& options) {
+  auto wallStart = std::chrono::steady_clock::now();
+  std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  std::string error;
+  if (!EnsureDir(dataDir, error)) {
+    std::cerr << "motorbike: " << error << '\n';
+    return 1;
+  }
+  auto prefs = engine::OpenSqlitePrefStore(dataDir + "/prefs.sqlite3");
+  if (!prefs) {
+    // Without its store the game would lose everything the player earns: refuse to start instead.
+    std::cerr << "motorbike: cannot open the player's data in " << dataDir << '\n';
+    return 1;
+  }
+  if (options.prefsDump) {
+    std::cout << PrefsAsJson(*prefs).dump() << '\n';
+    return 0;
+  }
+
+  engine::EngineOptions engineOptions;
+  if (!options.assetDir.empty()) engineOptions.assetDir = options.assetDir;
+  engineOptions.headless = options.headless;
+  engine::Engine engine(engineOptions);
+  engine.SetPrefs(std::move(prefs));
+  engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));
+  LoadLayerNames(engineOptions.assetDir + "/settings/layers.json");
+  if (!engine.scenes().LoadBuildList(engineOptions.assetDir + "/settings/build.json")) return 1;
+  for (auto& hook : SetupHooks()) hook(options, engine);
+
+  std::string first = options.scene;
+  if (first.empty() && !engine.scenes().buildList().empty()) first = engine.scenes().buildList().front();
+  if (first.empty() || !engine.scenes().LoadSceneNow(first)) {
+    std::cerr << "motorbike: cannot start in scene '" << first << "'\n";
+    return 1;
+  }
+
+  int code = 0;
+  if (!options.headless && Windowed()) {
+    code = Windowed()(options, engine);
+  } else {
+    if (!options.headless) engine::Log("motorbike: this build has no window backend; running headless");
+    RunHeadless(options, engine);
+  }
+  engine.Quit();  // the quit notification is how the game saves on the way out
+
+  if (options.report) {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    engine::Json report{{"scene", engine.scenes().activeScene().name},
+                        {"frames", engine.clock().frameCount()},
+                        {"game_seconds", engine.clock().time()},
+                        {"wall_seconds", wall}};
+    for (auto& contributor : Contributors()) contributor(engine, report);
+    std::cout << report.dump() << '\n';
+  }
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,68 @@
+// Scalar and rotation helpers shared by the whole game. The world is Y-up, Z-forward, X-right; Euler angles
+// are degrees applied Z, then X, then Y, which is the order the scene data and the tuning were written in.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+namespace mathf {
+
+inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kDeg2Rad = kPi / 180.0f;
+inline constexpr float kRad2Deg = 180.0f / kPi;
+
+float Clamp(float v, float lo, float hi);
+int Clamp(int v, int lo, int hi);
+float Clamp01(float v);
+// a + (b - a) * t with t clamped to 0..1.
+float Lerp(float a, float b, float t);
+float LerpUnclamped(float a, float b, float t);
+float InverseLerp(float a, float b, float v);
+// Like Lerp, but along the shortest arc between two angles in degrees.
+float LerpAngle(float a, float b, float t);
+// Moves a towards b by at most maxDelta, never past b.
+float MoveTowards(float a, float b, float maxDelta);
+float MoveTowardsAngle(float a, float b, float maxDelta);
+// t wrapped into 0..length (always non-negative for length > 0).
+float Repeat(float t, float length);
+// t folded back and forth between 0 and length.
+float PingPong(float t, float length);
+// Signed shortest difference b - a in degrees, in -180..180.
+float DeltaAngle(float a, float b);
+// Critically damped approach; velocity is the caller's state between calls. deltaTime must be > 0.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed = 1e30f);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                      float maxSpeed = 1e30f);
+float Sign(float v);  // 1 for v >= 0, else -1
+bool Approximately(float a, float b);
+
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
+Vec3 MoveTowards(const Vec3& a, const Vec3& b, float maxDistance);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime);
+
+Quat Identity();
+// Degrees, applied Z, then X, then Y.
+Quat Euler(float x, float y, float z);
+Quat Euler(const Vec3& degrees);
+// Inverse of Euler: each component in 0..360.
+Vec3 ToEuler(const Quat& q);
+Quat AngleAxis(float degrees, const Vec3& axis);
+// Rotation whose forward (+Z) looks along direction with up as close to the given up as possible.
+Quat LookRotation(const Vec3& direction, const Vec3& up = Vec3(0, 1, 0));
+Quat Slerp(const Quat& a, const Quat& b, float t);  // t clamped to 0..1
+Quat Lerp(const Quat& a, const Quat& b, float t);   // normalised, shortest way, t clamped
+Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
+float Angle(const Quat& a, const Quat& b);  // degrees between two rotations
+float Angle(const Vec3& a, const Vec3& b);  // degrees between two directions
+
+}  // namespace mathf
+}  // namespace engine

@@ -1,0 +1,145 @@
+// Scenes as data: the build scene list, loading by name or build position (at once, at the end of the frame,
+// or asynchronously with progress and held activation), templates to clone, and the scene-file reader.
+//
+// A scene file is {"objects": [object, ...]}; an object is
+//   {"name": "Bike", "tag": "Player", "layer": "Bike" or 8, "active": true,
+//    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees) or [x, y, z, w], "scale": [x, y, z],
+//    "components": [{"type": "BikeControl", "enabled": true, <fields>}], "children": [object, ...]}
+// or an instance of a template: {"template": "bikes/Bike1", "name": ..., "position": ..., "rotation": ...}.
+// References between objects are paths from the scene root ("Bike/Wheels/Front"); inside a template they
+// are relative to the template's root ("." is the root itself).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/world.h"
+
+namespace engine {
+
+// A clonable object description loaded from assets/templates/<name>.json. Owned by the TemplateLibrary;
+// lives as long as the Engine.
+class Template {
+ public:
+  Template(std::string name, std::string file, Json data)
+      : name_(std::move(name)), file_(std::move(file)), data_(std::move(data)) {}
+  const std::string& name() const { return name_; }
+  const std::string& file() const { return file_; }
+  const Json& data() const { return data_; }
+
+ private:
+  std::string name_;
+  std::string file_;
+  Json data_;
+};
+
+class TemplateLibrary {
+ public:
+  explicit TemplateLibrary(std::string templateDir) : dir_(std::move(templateDir)) {}
+  // Loads on first use; nullptr (and one log line) when the file is missing or not JSON.
+  const Template* Get(const std::string& name);
+  // Registers a template from memory (tests, tools).
+  const Template* Add(const std::string& name, Json data);
+
+ private:
+  std::string dir_;
+  std::map<std::string, std::unique_ptr<Template>> templates_;
+};
+
+template <>
+struct Codec<const Template*> {
+  static void Read(const Json& j, const Template*& v, ReadContext&);
+  static Json Write(const Template* const& v, WriteContext&) { return v ? Json(v->name()) : Json(nullptr); }
+};
+
+// Builds objects from scene data into a scene. Awake/OnEnable run after the whole list is built and every
+// reference resolved. Throws DataError naming file, object and field; nothing of a refused file remains.
+std::vector<GameObject*> BuildSceneObjects(World& world, const Json& sceneData, int scene, const std::string& file);
+// Builds one object tree (a template or a clone's description) under parent or as a root of scene.
+GameObject* BuildTemplateObject(World& world, const Json& objectData, int scene, Transform* parent,
+                                const std::string& file, const std::vector<GameObject*>& externals = {});
+// The description of a live object tree, in the template format, for cloning.
+Json DescribeObject(const GameObject& object, std::vector<GameObject*>& externals);
+
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  // While false, the load stops at progress 0.9 and the scene is not switched.
+  bool allowSceneActivation = true;
+
+ private:
+  friend class SceneManager;
+  float progress_ = 0.0f;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+class Engine;
+
+class SceneManager {
+ public:
+  SceneManager(Engine& engine, std::string sceneDir) : engine_(engine), dir_(std::move(sceneDir)) {}
+
+  void SetBuildList(std::vector<std::string> sceneNames) { buildList_ = std::move(sceneNames); }
+  // Reads ["Splash", "Character", ...] from a JSON file; false (and a log line) when unreadable.
+  bool LoadBuildList(const std::string& file);
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  int BuildIndexOf(std::string_view name) const;
+
+  // Replaces every non-persistent scene with the named one at the end of this frame.
+  void LoadScene(std::string_view name);
+  void LoadScene(int buildIndex);
+  // Reads and prepares the scene over the next frames; activates once allowSceneActivation is set.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  // Switches now; false (and a log line) when the scene is unknown or its file is refused.
+  bool LoadSceneNow(std::string_view name);
+
+  SceneInfo activeScene() const;
+  void OnSceneUnloaded(std::function<void(const SceneInfo&)> listener) { unloaded_.push_back(std::move(listener)); }
+  void OnSceneLoaded(std::function<void(const SceneInfo&)> listener) { loaded_.push_back(std::move(listener)); }
+
+  // End of frame: advances asynchronous loads and performs a pending switch.
+  void Tick();
+
+ private:
+  struct Pending {
+    Pending(std::string sceneName, std::shared_ptr<AsyncOperation> op) : name(std::move(sceneName)), operation(std::move(op)) {}
+    std::string name;
+    std::shared_ptr<AsyncOperation> operation;
+    int stage = 0;
+    std::string text;
+    Json data;
+  };
+  std::string FileOf(std::string_view name) const { return dir_ + "/" + std::string(name) + ".json"; }
+  bool Activate(const std::string& name, const Json& data);
+  std::optional<std::string> NameOf(int buildIndex) const;
+
+  Engine& engine_;
+  std::string dir_;
+  std::vector<std::string> buildList_;
+  std::vector<Pending> pending_;
+  std::vector<std::function<void(const SceneInfo&)>> unloaded_;
+  std::vector<std::function<void(const SceneInfo&)>> loaded_;
+};
+
+// The current Engine's scene manager, as the game's components call it.
+struct Scenes {
+  static void LoadScene(std::string_view name);
+  static void LoadScene(int buildIndex);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  static SceneInfo GetActiveScene();
+  static int sceneCountInBuildSettings();
+  static const Template* GetTemplate(const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,270 @@
+// Object ownership, activation and the lifecycle passes. The hooks are dispatched from one switch so the
+// order of a component's life can be read in one place.
+#include "platform/world.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace engine {
+
+World::World() { scenes_.push_back({kPersistentScene, "DontDestroyOnLoad", -1}); }
+
+World::~World() {
+  // Tear down without lifecycle calls: the Engine is going away and game code must not run against it.
+  objects_.clear();
+}
+
+void World::Dispatch(Component& c, Hook hook) {
+  switch (hook) {
+    case Hook::Awake:
+      c.awoken_ = true;
+      c.Awake();
+      break;
+    case Hook::OnEnable:
+      c.enableDelivered_ = true;
+      c.OnEnable();
+      break;
+    case Hook::Start:
+      c.started_ = true;
+      c.Start();
+      break;
+    case Hook::FixedUpdate: c.FixedUpdate(); break;
+    case Hook::Update: c.Update(); break;
+    case Hook::LateUpdate: c.LateUpdate(); break;
+    case Hook::OnDisable:
+      c.enableDelivered_ = false;
+      c.OnDisable();
+      break;
+    case Hook::OnDestroy: c.OnDestroy(); break;
+  }
+}
+
+GameObject& World::CreateObject(std::string name, int scene) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), scene < 0 ? activeScene_ : scene));
+  return *objects_.back();
+}
+
+void World::ComponentAttached(Component& c) {
+  c.passSlot_ = passList_.size();
+  passList_.push_back(&c);
+  if (batchDepth_ > 0) {
+    awaitingBatch_.push_back(&c);
+  } else {
+    Wake(c);
+  }
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+  assert(batchDepth_ > 0);
+  if (--batchDepth_ > 0) return;
+  std::vector<Component*> waking;
+  waking.swap(awaitingBatch_);
+  // A component destroyed by an earlier Awake of the batch has its slot cleared.
+  for (Component* c : waking) {
+    if (c && passList_[c->passSlot_] == c && !c->destroyPending_) Wake(*c);
+  }
+}
+
+void World::Wake(Component& c) {
+  if (!c.awoken_ && c.gameObject().activeInHierarchy()) Dispatch(c, Hook::Awake);
+  if (c.awoken_ && !c.enableDelivered_ && c.isActiveAndEnabled() && !c.destroyPending_) Dispatch(c, Hook::OnEnable);
+}
+
+void World::RefreshActivation(Component& c) {
+  if (batchDepth_ > 0 && std::find(awaitingBatch_.begin(), awaitingBatch_.end(), &c) != awaitingBatch_.end()) return;
+  if (c.destroyPending_) return;
+  bool shouldBeEnabled = c.isActiveAndEnabled();
+  if (shouldBeEnabled) {
+    Wake(c);
+  } else if (c.enableDelivered_) {
+    Dispatch(c, Hook::OnDisable);
+  } else if (!c.awoken_ && c.gameObject().activeInHierarchy()) {
+    Dispatch(c, Hook::Awake);  // an active object wakes its disabled components too
+  }
+}
+
+void World::RefreshActivation(GameObject& object) {
+  // Components may switch objects on or off from their hooks, so the tree is read as a snapshot.
+  std::vector<Component*> affected;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_) affected.push_back(c.get());
+    for (auto it = o->transform_.children().rbegin(); it != o->transform_.children().rend(); ++it)
+      stack.push_back(&(*it)->gameObject());
+  }
+  std::vector<std::weak_ptr<const int>> lives;
+  lives.reserve(affected.size());
+  for (Component* c : affected) lives.push_back(c->lifeToken());
+  for (size_t i = 0; i < affected.size(); ++i) {
+    if (!lives[i].expired()) RefreshActivation(*affected[i]);
+  }
+}
+
+void World::MarkDestroyed(GameObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  for (auto& c : object.components_) c->destroyPending_ = true;
+  for (Transform* child : object.transform_.children()) MarkDestroyed(child->gameObject());
+  destroyQueued_ = true;
+}
+
+void World::MarkDestroyed(Component& component) {
+  component.destroyPending_ = true;
+  destroyQueued_ = true;
+}
+
+void World::MoveToPersistent(GameObject& root) {
+  if (root.transform().parent()) return;
+  root.scene_ = kPersistentScene;
+}
+
+void World::FlushDestroyed() {
+  while (destroyQueued_) {
+    destroyQueued_ = false;
+    std::vector<GameObject*> dying;
+    std::vector<Component*> dyingComponents;
+    for (auto& o : objects_) {
+      if (o->destroyPending_) {
+        dying.push_back(o.get());
+        continue;
+      }
+      for (auto& c : o->components_)
+        if (c->destroyPending_) dyingComponents.push_back(c.get());
+    }
+    // Callbacks first (they may create or destroy more; those are handled in the next round).
+    for (Component* c : dyingComponents) {
+      if (c->enableDelivered_) Dispatch(*c, Hook::OnDisable);
+      if (c->awoken_) Dispatch(*c, Hook::OnDestroy);
+    }
+    for (GameObject* o : dying)
+      for (auto& c : o->components_)
+        if (c->enableDelivered_) Dispatch(*c, Hook::OnDisable);
+    for (GameObject* o : dying)
+      for (auto& c : o->components_)
+        if (c->awoken_) Dispatch(*c, Hook::OnDestroy);
+
+    for (Component* c : dyingComponents) {
+      passList_[c->passSlot_] = nullptr;
+      std::erase_if(c->gameObject_->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    std::unordered_set<GameObject*> gone(dying.begin(), dying.end());
+    for (GameObject* o : dying) Release(*o);
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()) != 0; });
+  }
+  // Compact the pass list between frames; no pass is running now.
+  std::erase(passList_, nullptr);
+  for (size_t i = 0; i < passList_.size(); ++i) passList_[i]->passSlot_ = i;
+}
+
+void World::Release(GameObject& o) {
+  for (auto& c : o.components_) {
+    passList_[c->passSlot_] = nullptr;
+    std::replace(awaitingBatch_.begin(), awaitingBatch_.end(), c.get(), static_cast<Component*>(nullptr));
+  }
+  Transform* parent = o.transform_.parent();
+  if (parent && !parent->gameObject().destroyPending_) std::erase(parent->children_, &o.transform_);
+}
+
+void World::DiscardUnawoken(GameObject& root) {
+  std::vector<GameObject*> tree{&root};
+  for (size_t i = 0; i < tree.size(); ++i)
+    for (Transform* child : tree[i]->transform_.children()) tree.push_back(&child->gameObject());
+  for (GameObject* o : tree) o->destroyPending_ = true;
+  std::unordered_set<GameObject*> gone(tree.begin(), tree.end());
+  for (GameObject* o : tree) Release(*o);
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()) != 0; });
+  std::erase(passList_, nullptr);
+  for (size_t i = 0; i < passList_.size(); ++i) passList_[i]->passSlot_ = i;
+}
+
+int World::CreateScene(std::string name, int buildIndex) {
+  int handle = nextSceneHandle_++;
+  scenes_.push_back({handle, std::move(name), buildIndex});
+  return handle;
+}
+
+void World::UnloadScene(int handle) {
+  for (auto& o : objects_)
+    if (!o->transform_.parent() && o->scene_ == handle) MarkDestroyed(*o);
+  FlushDestroyed();
+  std::erase_if(scenes_, [handle](const SceneInfo& s) { return s.handle == handle; });
+  if (activeScene_ == handle) activeScene_ = kPersistentScene;
+}
+
+SceneInfo World::activeScene() const {
+  for (const auto& s : scenes_)
+    if (s.handle == activeScene_) return s;
+  return {};
+}
+
+void World::SetActiveScene(int handle) { activeScene_ = handle; }
+
+std::vector<GameObject*> World::RootObjects(int scene) const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : objects_)
+    if (!o->transform_.parent() && o->scene_ == scene && !o->destroyPending_) roots.push_back(o.get());
+  return roots;
+}
+
+void World::RunPendingStarts() {
+  for (size_t i = 0, n = passList_.size(); i < n; ++i) {
+    Component* c = passList_[i];
+    if (c && c->awoken_ && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) Dispatch(*c, Hook::Start);
+  }
+}
+
+#define MOTORBIKE_PASS(HOOK)                                                                       \
+  for (size_t i = 0, n = passList_.size(); i < n; ++i) {                                           \
+    Component* c = passList_[i];                                                                   \
+    if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) Dispatch(*c, HOOK);    \
+  }
+
+void World::FixedUpdatePass() { MOTORBIKE_PASS(Hook::FixedUpdate) }
+void World::UpdatePass() { MOTORBIKE_PASS(Hook::Update) }
+void World::LateUpdatePass() { MOTORBIKE_PASS(Hook::LateUpdate) }
+#undef MOTORBIKE_PASS
+
+void World::BroadcastApplicationPause(bool paused) {
+  for (size_t i = 0, n = passList_.size(); i < n; ++i)
+    if (Component* c = passList_[i]; c && c->awoken_ && !c->destroyPending_) c->OnApplicationPause(paused);
+}
+
+void World::BroadcastApplicationQuit() {
+  for (size_t i = 0, n = passList_.size(); i < n; ++i)
+    if (Component* c = passList_[i]; c && c->awoken_ && !c->destroyPending_) c->OnApplicationQuit();
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+  size_t slash = nameOrPath.find('/');
+  if (slash != std::string_view::npos) {
+    std::string_view rootName = nameOrPath.substr(0, slash);
+    for (const auto& o : objects_) {
+      if (o->transform_.parent() || o->destroyPending_ || o->name() != rootName) continue;
+      Transform* t = o->transform_.Find(nameOrPath.substr(slash + 1));
+      if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+  }
+  for (const auto& o : objects_)
+    if (o->name() == nameOrPath && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o->tag() == tag && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o->tag() == tag && !o->destroyPending_ && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+}  // namespace engine

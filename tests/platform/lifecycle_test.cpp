@@ -1,0 +1,169 @@
+// The order of a component's life: creation, enable, start before the first frame, the passes of a frame,
+// disable and destroy at the end of the frame, and clones waking before Instantiate returns.
+#include <gtest/gtest.h>
+
+#include "platform/component_registry.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+class Recorder : public engine::Component {
+ public:
+  std::string label = "r";
+  engine::Ref<engine::GameObject> partner;
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+  void Note(const std::string& what) { Journal().push_back(label + "." + what); }
+};
+
+REGISTER_COMPONENT(Recorder) { fields.field("label", &Recorder::label).field("partner", &Recorder::partner); }
+
+// Spawns a clone of its template from Update and notes what the clone had done by the time it returned.
+class Spawner : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> original;
+  void Update() override {
+    if (spawned) return;
+    spawned = true;
+    Journal().push_back("before clone");
+    engine::Instantiate(*original, engine::Vec3(1, 2, 3), engine::mathf::Identity());
+    Journal().push_back("after clone");
+  }
+  bool spawned = false;
+};
+
+REGISTER_COMPONENT(Spawner) { fields.field("original", &Spawner::original); }
+
+class LifecycleTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override { Journal().clear(); }
+  std::vector<std::string> Take() {
+    auto out = Journal();
+    Journal().clear();
+    return out;
+  }
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsStartThenEveryPassInOrder) {
+  Load(R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"a"}]}]})");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  // 1/60 s frames with a 0.02 s fixed step: the first frame is short of a step, the second takes one.
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, SceneObjectsAllWakeAfterTheWholeFileIsBuilt) {
+  // b refers to a, which is built after it: the reference is resolved before anyone wakes.
+  auto roots = Load(R"({"objects":[
+      {"name":"B","components":[{"type":"Recorder","label":"b","partner":"A"}]},
+      {"name":"A","components":[{"type":"Recorder","label":"a"}]}]})");
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"b.Awake", "b.OnEnable", "a.Awake", "a.OnEnable"}));
+  EXPECT_EQ(roots[0]->GetComponent<Recorder>()->partner.get(), roots[1]);
+}
+
+TEST_F(LifecycleTest, CloneMadeInUpdateWakesBeforeInstantiateReturnsAndStartsNextFrame) {
+  Load(R"({"objects":[
+      {"name":"Original","components":[{"type":"Recorder","label":"o"}]},
+      {"name":"Spawner","components":[{"type":"Spawner","original":"Original"}]}]})");
+  Take();
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.Start", "o.Update", "before clone", "o.Awake", "o.OnEnable",
+                                              "after clone", "o.LateUpdate"}));
+  Step();
+  auto journal = Take();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "o.Start"), 1) << "the clone starts on its first frame";
+  engine::GameObject* clone = world().Find("Original(Clone)");
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->transform().position(), engine::Vec3(1, 2, 3));
+}
+
+TEST_F(LifecycleTest, ActiveCloneIsAwakeWhenInstantiateReturns) {
+  auto roots = Load(R"({"objects":[{"name":"T","components":[{"type":"Recorder","label":"t"}]}]})");
+  Take();
+  engine::GameObject* clone = engine::Instantiate(*roots[0], engine::Vec3(0), engine::mathf::Identity());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
+  EXPECT_EQ(clone->name(), "T(Clone)");
+}
+
+TEST_F(LifecycleTest, DestroyHappensLastInTheFrameAndRefsEmptyAfterwards) {
+  auto roots = Load(R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"a"}],
+      "children":[{"name":"Child","components":[{"type":"Recorder","label":"child"}]}]}]})");
+  Step(2);
+  Take();
+  engine::Ref<engine::GameObject> ref = roots[0];
+  engine::Ref<Recorder> childRecorder = roots[0]->transform().GetChild(0)->gameObject().GetComponent<Recorder>();
+  engine::Destroy(roots[0]);
+  EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+  Step();
+  auto journal = Take();
+  ASSERT_GE(journal.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(journal.end() - 4, journal.end()),
+            (std::vector<std::string>{"a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRecorder);
+  EXPECT_EQ(world().objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, SwitchingOffAndOnRunsDisableAndEnableOnTheWholeTree) {
+  auto roots = Load(R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"a"}],
+      "children":[{"name":"C","active":false,"components":[{"type":"Recorder","label":"c"}]}]}]})");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  roots[0]->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnDisable"}));
+  Step();
+  EXPECT_TRUE(Take().empty()) << "inactive objects get no frames";
+  roots[0]->transform().GetChild(0)->gameObject().SetActive(true);
+  EXPECT_TRUE(Take().empty()) << "a child of an inactive parent stays asleep";
+  roots[0]->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnEnable", "c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, PauseAndQuitReachEveryComponent) {
+  Load(R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"a"}]},
+                      {"name":"B","components":[{"type":"Recorder","label":"b"}]}]})");
+  Take();
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(true);  // no second notice for the same state
+  engine().SetApplicationPaused(false);
+  engine().Quit();
+  engine().Quit();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Pause", "b.Pause", "a.Resume", "b.Resume", "a.Quit", "b.Quit"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringAPassWaitsForTheNextPass) {
+  class Adder : public engine::Component {
+   public:
+    void Update() override {
+      if (!added) gameObject().AddComponent<Recorder>().label = "late";
+      added = true;
+    }
+    bool added = false;
+  };
+  auto& object = world().CreateObject("Host");
+  object.AddComponent<Adder>();
+  Step();
+  auto journal = Take();
+  // Created mid-pass: it wakes at once, but gets no Update or LateUpdate until its first frame.
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  Step();
+  EXPECT_EQ(Take().front(), "late.Start");
+}
+
+}  // namespace
