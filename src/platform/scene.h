@@ -20,6 +20,8 @@ class World;
 class Collider;     // physics.h
 struct Collision;   // physics.h
 struct MethodArgument;
+template <class T>
+class FieldTable;  // fields.h
 
 // Base of everything a weak reference can point at. The life token dies with the object, which is what
 // lets a Ref read as empty afterwards instead of dangling.
