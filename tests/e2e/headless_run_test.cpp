@@ -1,0 +1,70 @@
+// The program as a player's machine runs it: a headless run with its report, then the stored first-run data.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+Result RunProgram(const std::string& arguments) {
+  std::string command = std::string(MOTORBIKE_BINARY) + " " + arguments + " 2>/dev/null";
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  r.status = pclose(pipe);
+  return r;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  HeadlessRunTest() : dir_(std::filesystem::temp_directory_path() / ("e2e_" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+  }
+  ~HeadlessRunTest() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(HeadlessRunTest, ReportsItsRunAndLeavesTheFirstRunDataBehind) {
+  Result run = RunProgram("--headless --data-dir " + dir_.string() + " --frames 10 --report");
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto report = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_TRUE(report.is_object()) << run.out;
+  EXPECT_EQ(report["frames"], 10);
+  EXPECT_NEAR(report["game_seconds"].get<double>(), 10.0 / 60.0, 1e-6);
+  EXPECT_TRUE(report["scene"].is_string());
+  EXPECT_TRUE(report["wall_seconds"].is_number());
+  EXPECT_TRUE(std::filesystem::is_directory(dir_)) << "the data folder is created when missing";
+
+  Result dump = RunProgram("--data-dir " + dir_.string() + " --prefs-dump");
+  ASSERT_EQ(dump.status, 0);
+  auto prefs = nlohmann::json::parse(dump.out, nullptr, false);
+  ASSERT_TRUE(prefs.is_object()) << dump.out;
+  EXPECT_EQ(prefs["FirstTime"], 1);
+  EXPECT_EQ(prefs["MotorGame"],
+            R"({"_coin":0,"_totalCoin":0,"_spendCoin":0,"_timePlay":0,"_timePlayLevel":0,"_iapCount":0,"_adsCount":0})");
+  EXPECT_TRUE(prefs.contains("data_Motor"));
+  EXPECT_TRUE(prefs.contains("data_character"));
+}
+
+TEST_F(HeadlessRunTest, RefusesBadArgumentsAndUnknownScenes) {
+  EXPECT_NE(RunProgram("--frames").status, 0);
+  EXPECT_NE(RunProgram("--no-such-flag").status, 0);
+  EXPECT_NE(RunProgram("--headless --data-dir " + dir_.string() + " --scene NoSuchScene --frames 1").status, 0);
+  Result help = RunProgram("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--prefs-dump"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The shared math helpers, including the angle conventions the scene data relies on.
+#include <gtest/gtest.h>
+
+#include "platform/mathf.h"
+
+namespace m = engine::mathf;
+
+TEST(MathfTest, ScalarHelpers) {
+  struct Case {
+    const char* what;
+    float got, want;
+  };
+  float velocity = 0.0f;
+  const Case cases[] = {
+      {"lerp clamps t", m::Lerp(2, 4, 1.5f), 4},
+      {"lerp", m::Lerp(2, 4, 0.25f), 2.5f},
+      {"lerp angle takes the short way", m::LerpAngle(350, 10, 0.5f), 360},
+      {"move towards stops at the target", m::MoveTowards(1, 2, 5), 2},
+      {"move towards by the step", m::MoveTowards(1, -2, 0.5f), 0.5f},
+      {"repeat of a negative", m::Repeat(-1, 3), 2},
+      {"repeat", m::Repeat(7.5f, 3), 1.5f},
+      {"ping-pong rising", m::PingPong(1.5f, 2), 1.5f},
+      {"ping-pong falling", m::PingPong(3, 2), 1},
+      {"delta angle", m::DeltaAngle(10, 350), -20},
+      {"clamp", m::Clamp(5.0f, 0.0f, 3.0f), 3},
+      {"smooth-damp-angle goes the short way and never overshoots",
+       m::SmoothDampAngle(350, 10, velocity, 0.01f, 1.0f), 370},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(c.got, c.want, 1e-2f) << c.what;
+}
+
+TEST(MathfTest, SmoothDampAngleConvergesAlongTheShortArc) {
+  float angle = 350.0f, velocity = 0.0f;
+  float previous = angle;
+  for (int i = 0; i < 200; ++i) {
+    angle = m::SmoothDampAngle(angle, 20.0f, velocity, 0.3f, 0.02f);
+    EXPECT_GE(angle, previous - 1e-4f) << "it goes up through 360, not down through 180";
+    previous = angle;
+  }
+  EXPECT_NEAR(m::Repeat(angle, 360), 20.0f, 0.1f);
+}
+
+TEST(MathfTest, EulerIsAppliedZThenXThenYAndRoundTrips) {
+  engine::Vec3 forward(0, 0, 1);
+  engine::Vec3 yawed = m::Euler(0, 90, 0) * forward;
+  EXPECT_NEAR(yawed.x, 1, 1e-5);
+  EXPECT_NEAR(yawed.z, 0, 1e-5);
+  engine::Vec3 pitched = m::Euler(90, 0, 0) * forward;
+  EXPECT_NEAR(pitched.y, -1, 1e-5) << "positive x tips the nose down";
+  for (engine::Vec3 e : {engine::Vec3(10, 20, 30), engine::Vec3(80, 200, 350), engine::Vec3(0, 0, 180)}) {
+    engine::Vec3 back = m::ToEuler(m::Euler(e));
+    EXPECT_LT(m::Angle(m::Euler(back), m::Euler(e)), 0.01f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+TEST(MathfTest, LookRotationFacesTheDirectionWithUpKept) {
+  engine::Quat q = m::LookRotation(engine::Vec3(1, 0, 1), engine::Vec3(0, 1, 0));
+  engine::Vec3 f = q * engine::Vec3(0, 0, 1);
+  EXPECT_NEAR(f.x, std::sqrt(0.5f), 1e-5);
+  EXPECT_NEAR(f.z, std::sqrt(0.5f), 1e-5);
+  EXPECT_NEAR((q * engine::Vec3(0, 1, 0)).y, 1, 1e-5);
+  EXPECT_NEAR(m::Angle(m::Slerp(m::Identity(), m::Euler(0, 90, 0), 0.5f), m::Euler(0, 45, 0)), 0, 0.01f);
+}

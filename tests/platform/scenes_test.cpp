@@ -1,0 +1,142 @@
+// Scene switching: the build list, asynchronous loads with progress and held activation, unloading with
+// its notification, persistent objects, and refusing malformed files with a message that says where.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/component_registry.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+class Marker : public engine::Component {
+ public:
+  int value = 0;
+  engine::Ref<engine::GameObject> target;
+};
+
+REGISTER_COMPONENT(Marker) { fields.field("value", &Marker::value).field("target", &Marker::target); }
+
+// Scene files in a folder of their own, with an Engine that reads from there.
+class ScenesTest : public ::testing::Test {
+ protected:
+  ScenesTest() : dir_(std::filesystem::temp_directory_path() / ("scenes_test_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "templates");
+    engine::EngineOptions options;
+    options.assetDir = dir_.string();
+    engine_ = std::make_unique<engine::Engine>(options);
+    engine_->SetDevice(std::make_unique<engine::ScriptedDevice>());
+    engine_->scenes().SetBuildList({"Splash", "Menu", "Broken"});
+    Write("Splash", R"({"objects":[{"name":"Keeper","components":[{"type":"Marker","value":1}]},
+                                   {"name":"Local","components":[{"type":"Marker","value":2}]}]})");
+    Write("Menu", R"({"objects":[{"name":"Title","components":[{"type":"Marker","value":3,"target":"Title/Logo"}],
+                                  "children":[{"name":"Logo"}]}]})");
+    Write("Broken", R"({"objects":[{"name":"Panel","children":[
+                           {"name":"Button","components":[{"type":"Marker","value":"seven"}]}]}]})");
+  }
+  ~ScenesTest() override {
+    engine_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / "scenes" / (name + ".json")) << text; }
+  engine::ScriptedDevice& device() { return static_cast<engine::ScriptedDevice&>(engine_->device()); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(ScenesTest, AsyncLoadReportsProgressAndHoldsAtNinetyUntilAllowed) {
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  auto op = engine::Scenes::LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  std::vector<float> seen;
+  for (int i = 0; i < 6; ++i) {
+    engine_->StepFrames(1);
+    seen.push_back(op->progress());
+  }
+  EXPECT_EQ(seen, (std::vector<float>{0.3f, 0.6f, 0.9f, 0.9f, 0.9f, 0.9f}));
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Splash") << "the old scene stays until activation";
+  op->allowSceneActivation = true;
+  engine_->StepFrames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Menu");
+  EXPECT_EQ(engine::Scenes::GetActiveScene().buildIndex, 1);
+  auto* title = engine::GameObject::Find("Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetComponent<Marker>()->target.get(), engine::GameObject::Find("Title/Logo"));
+}
+
+TEST_F(ScenesTest, UnloadNotifiesAndOnlyPersistentObjectsSurvive) {
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  engine::GameObject* keeper = engine::GameObject::Find("Keeper");
+  engine::DontDestroyOnLoad(keeper);
+  engine::Ref<Marker> local = engine::GameObject::Find("Local")->GetComponent<Marker>();
+  std::vector<std::string> unloaded;
+  engine_->scenes().OnSceneUnloaded([&](const engine::SceneInfo& s) { unloaded.push_back(s.name); });
+  engine::Scenes::LoadScene("Menu");
+  EXPECT_TRUE(local) << "a scene switch waits for the end of the frame";
+  engine_->StepFrames(1);
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"Splash"}));
+  EXPECT_FALSE(local) << "a reference into an unloaded scene reads as empty";
+  EXPECT_EQ(engine::GameObject::Find("Keeper"), keeper);
+  EXPECT_NE(engine::GameObject::Find("Title"), nullptr);
+}
+
+TEST_F(ScenesTest, MalformedFileIsRefusedNamingFileObjectAndFieldAndTheSceneStays) {
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  auto op = engine::Scenes::LoadSceneAsync("Broken");
+  engine_->StepFrames(4);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(op->failed());
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Splash");
+  ASSERT_FALSE(device().logLines.empty());
+  const std::string& line = device().logLines.back();
+  for (const char* part : {"Broken.json", "Panel/Button", "Marker", "value", "number"})
+    EXPECT_NE(line.find(part), std::string::npos) << "'" << part << "' missing from: " << line;
+}
+
+TEST_F(ScenesTest, RefusalsCoverTypesTemplatesAndReferences) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"objects":[{"name":"A","components":[{"type":"NoSuchType"}]}]})", "unknown component type"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Marker","missing":1}]}]})", "'missing': no such field"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Marker","target":"Nowhere"}]}]})", "no object at 'Nowhere'"},
+      {R"({"objects":[{"template":"absent/Thing"}]})", "no template 'absent/Thing'"},
+      {R"({"objects":[{"name":"A","position":[1,2]}]})", "'position'"},
+      {R"({"objects":[{"name":"A","layr":3}]})", "'layr'"},
+      {R"({"objects":{}})", "expected {\"objects\""},
+  };
+  for (const auto& [text, expected] : cases) {
+    Write("Case", text);
+    EXPECT_FALSE(engine_->scenes().LoadSceneNow("Case")) << text;
+    ASSERT_FALSE(device().logLines.empty());
+    EXPECT_NE(device().logLines.back().find(expected), std::string::npos) << device().logLines.back();
+    EXPECT_EQ(engine_->world().objectCount(), 0u) << "nothing of a refused file remains: " << text;
+  }
+}
+
+TEST_F(ScenesTest, TemplateInstancesResolveReferencesInsideTheTemplate) {
+  std::ofstream(dir_ / "templates" / "Pair.json")
+      << R"({"name":"Pair","components":[{"type":"Marker","target":"Right"}],"children":[{"name":"Right"}]})";
+  Write("WithPairs", R"({"objects":[{"template":"Pair","name":"P1","position":[1,0,0]},
+                                    {"template":"Pair","name":"P2","overrides":{"Marker":{"value":9}}}]})");
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("WithPairs"));
+  auto* p1 = engine::GameObject::Find("P1");
+  auto* p2 = engine::GameObject::Find("P2");
+  ASSERT_TRUE(p1 && p2);
+  EXPECT_EQ(p1->GetComponent<Marker>()->target.get(), engine::GameObject::Find("P1/Right"));
+  EXPECT_EQ(p2->GetComponent<Marker>()->target.get(), engine::GameObject::Find("P2/Right"));
+  EXPECT_EQ(p2->GetComponent<Marker>()->value, 9);
+  EXPECT_EQ(p1->transform().position(), engine::Vec3(1, 0, 0));
+  // A clone's own references point into the clone.
+  auto* clone = engine::Instantiate(*p1, engine::Vec3(0, 5, 0), engine::mathf::Identity());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->GetComponent<Marker>()->target.get(), &clone->transform().GetChild(0)->gameObject());
+}
+
+}  // namespace
