@@ -1,0 +1,70 @@
+// Tweens on the game clock: delay, easing, update and end callbacks, integers, and targets that go away.
+#include <gtest/gtest.h>
+
+#include "platform/tween.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+class TweenTest : public testing_support::SceneFixture {};
+
+TEST_F(TweenTest, MoveWaitsForItsDelayThenArrivesExactlyAndCallsBack) {
+  auto& coin = world().CreateObject("Coin");
+  int completions = 0;
+  std::vector<float> progress;
+  engine::Tweens::Move(coin, engine::Vec3(10, 0, 0), 0.5f)
+      .setDelay(0.25f)
+      .setEase(engine::Ease::OutQuad)
+      .setOnUpdate([&](float p) { progress.push_back(p); })
+      .setOnComplete([&] { ++completions; });
+  StepSeconds(0.2);
+  EXPECT_EQ(coin.transform().position(), engine::Vec3(0)) << "still in its delay";
+  StepSeconds(0.3);
+  float halfway = coin.transform().position().x;
+  EXPECT_GT(halfway, 5.0f) << "ease-out is past the middle at half time";
+  EXPECT_LT(halfway, 10.0f);
+  StepSeconds(0.5);
+  EXPECT_EQ(coin.transform().position(), engine::Vec3(10, 0, 0));
+  EXPECT_EQ(completions, 1);
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(engine().tweens().activeCount(), 0u);
+}
+
+TEST_F(TweenTest, IntegerTweenLandsOnItsEndValueAndStopsWithTimeScaleZero) {
+  int shown = 0;
+  engine::Tweens::ValueInt(0, 250, 1.0f, [&](int v) { shown = v; });
+  StepSeconds(0.5);
+  EXPECT_NEAR(shown, 125, 5);
+  engine::Time::setTimeScale(0.0f);
+  StepSeconds(2.0);
+  EXPECT_NEAR(shown, 125, 5) << "game-clock tweens stand still while the game is paused";
+  engine::Time::setTimeScale(1.0f);
+  StepSeconds(0.6);
+  EXPECT_EQ(shown, 250);
+}
+
+TEST_F(TweenTest, TweenOfADestroyedObjectStopsQuietly) {
+  auto& object = world().CreateObject("Gone");
+  bool completed = false;
+  engine::Tweens::Move(object, engine::Vec3(0, 5, 0), 1.0f).setOnComplete([&] { completed = true; });
+  StepSeconds(0.2);
+  EXPECT_TRUE(engine().tweens().IsTweening(object));
+  engine::Destroy(&object);
+  StepSeconds(1.5);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(engine().tweens().activeCount(), 0u);
+}
+
+TEST(DeviceTest, CalendarArithmeticAndToastLifetime) {
+  EXPECT_EQ((engine::LocalDateTime{1970, 1, 1}).daysSinceEpoch(), 0);
+  EXPECT_EQ((engine::LocalDateTime{2024, 3, 1}).daysSinceEpoch() - (engine::LocalDateTime{2024, 2, 28}).daysSinceEpoch(), 2);
+  EXPECT_EQ((engine::LocalDateTime{2026, 12, 31}).dayOfYear(), 365);
+  EXPECT_EQ((engine::LocalDateTime{2024, 12, 31}).dayOfYear(), 366);
+  engine::ScriptedDevice device;
+  device.ShowToast("Successfully!", 10.0);
+  EXPECT_EQ(device.VisibleToasts(11.0).size(), 1u);
+  EXPECT_TRUE(device.VisibleToasts(12.5).empty());
+}
+
+}  // namespace
