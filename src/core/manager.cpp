@@ -96,33 +96,22 @@ void Manager::ReadData() {
 void Manager::SaveDataMotor() { Prefs::SetString(kDataMotor, engine::ToJson(dataMotor)); }
 void Manager::SaveDataCharacter() { Prefs::SetString(kDataCharacter, engine::ToJson(dataCharacter)); }
 
-void Manager::ReadDataMotor() {
-  if (!Prefs::HasKey(kDataMotor)) {
-    SaveDataMotor();
-    return;
+// An absent list is stored from the shipped one; an unreadable one is kept aside and replaced by it.
+template <class Record>
+static void ReadOwnership(const char* key, Record& live) {
+  if (Prefs::HasKey(key)) {
+    std::string text = Prefs::GetString(key, "");
+    if (auto parsed = engine::FromJson<Record>(text)) {
+      live = *parsed;
+      return;
+    }
+    KeepUnreadable(key, text);
   }
-  std::string text = Prefs::GetString(kDataMotor, "");
-  if (auto parsed = engine::FromJson<DataMotor>(text)) {
-    dataMotor = *parsed;
-    return;
-  }
-  KeepUnreadable(kDataMotor, text);
-  SaveDataMotor();
+  Prefs::SetString(key, engine::ToJson(live));
 }
 
-void Manager::ReadDataCharacter() {
-  if (!Prefs::HasKey(kDataCharacter)) {
-    SaveDataCharacter();
-    return;
-  }
-  std::string text = Prefs::GetString(kDataCharacter, "");
-  if (auto parsed = engine::FromJson<DataCharacter>(text)) {
-    dataCharacter = *parsed;
-    return;
-  }
-  KeepUnreadable(kDataCharacter, text);
-  SaveDataCharacter();
-}
+void Manager::ReadDataMotor() { ReadOwnership(kDataMotor, dataMotor); }
+void Manager::ReadDataCharacter() { ReadOwnership(kDataCharacter, dataCharacter); }
 
 void Manager::OnApplicationPause(bool paused) {
   if (!paused) return;
