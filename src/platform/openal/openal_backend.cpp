@@ -6,8 +6,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
@@ -20,8 +24,34 @@ LPALCRENDERSAMPLESSOFT LoopbackRender() {
   return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
 }
 
-// OpenAL Soft writes its own warnings to standard error unless told otherwise; the game says in one line
-// what it does about a missing device, so keep the library quiet unless the user asked for its log.
+// OpenAL Soft writes its own warnings to standard error, and the sound libraries it probes print theirs
+// when there is no card. The game says in one line what it does about a missing device, so they are kept
+// quiet while the device opens, unless the user asked for OpenAL's log.
+bool UserWantsLibraryLog() { return std::getenv("ALSOFT_LOGLEVEL") != nullptr; }
+
+class QuietStandardError {
+ public:
+  explicit QuietStandardError(bool active) {
+    if (!active) return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 void QuietLibraryLog() { setenv("ALSOFT_LOGLEVEL", "0", 0); }
 
 ALfloat Mirror(float z) { return -z; }
@@ -29,9 +59,13 @@ ALfloat Mirror(float z) { return -z; }
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(std::string& whyNot) {
+  bool quiet = !UserWantsLibraryLog();
   QuietLibraryLog();
   std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend());
-  backend->device_ = alcOpenDevice(nullptr);
+  {
+    QuietStandardError hush(quiet);
+    backend->device_ = alcOpenDevice(nullptr);
+  }
   if (!backend->device_) {
     whyNot = "no audio output device opens";
     return nullptr;
