@@ -128,6 +128,7 @@ class AudioSource : public Component {
   // The level that reaches the listener: volume, mute and the mixer groups above the source.
   float EffectiveGain() const;
 
+  ~AudioSource() override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -156,8 +157,12 @@ class AudioSource : public Component {
 // Where the player hears from: the main camera carries it. Without one the listener sits at the origin.
 class AudioListener : public Component {
  public:
+  ~AudioListener() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  AudioSystem* system_ = nullptr;  // set while registered
 };
 
 // What one voice of a backend should sound like now.

@@ -28,6 +28,8 @@ namespace engine {
 // unit is a pixel of the reference resolution. The canvas's Transform is kept at the screen's centre with
 // the scale factor as its scale, so world positions of UI objects are screen pixels (y up) and a tween that
 // moves a UI object by its Transform moves it on screen.
+class UiSystem;
+
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{1280.0f, 720.0f};
@@ -37,11 +39,13 @@ class Canvas : public Component {
   float scaleFactor() const { return scale_; }  // screen pixels per canvas unit, as of the last layout
   Vec2 size() const { return size_; }           // in canvas units
 
+  ~Canvas() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   friend class UiSystem;
+  UiSystem* system_ = nullptr;  // set while registered
   float scale_ = 1.0f;
   Vec2 size_{1280.0f, 720.0f};
 };

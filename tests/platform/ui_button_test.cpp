@@ -83,6 +83,19 @@ TEST_F(UiButtonTest, HandlersRunInOrderAndCodeListenersAfterThem) {
   EXPECT_EQ(receiver->calls, (std::vector<std::string>{"coins 1", "coins 2", "listener"}));
 }
 
+TEST_F(UiButtonTest, ACloneOfAButtonKeepsItsBindingAndArgument) {
+  // Level buttons are cloned from one and given their own argument.
+  Build(ButtonWith("Level", R"({"target":"Logic","method":"OnClickCoins","argument":1})"));
+  engine::GameObject& original = *world().Find("Canvas/Menu/Level");
+  engine::GameObject* copy = engine::Instantiate(original, &original.transform().parent()->gameObject().transform());
+  ASSERT_NE(copy, nullptr);
+  copy->setName("Level2");
+  copy->GetComponent<engine::Button>()->onClick[0].argument = 2;
+  EXPECT_TRUE(engine::ui::Click("Canvas/Menu/Level2"));
+  EXPECT_TRUE(engine::ui::Click("Canvas/Menu/Level"));
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"coins 2", "coins 1"}));
+}
+
 TEST_F(UiButtonTest, HiddenOrNonInteractableButtonsDoNothing) {
   Build(ButtonWith("Off", R"({"target":"Logic","method":"OnClickNone"})", R"(,"interactable":false)") + "," +
         ButtonWith("On", R"({"target":"Logic","method":"OnClickNone"})"));

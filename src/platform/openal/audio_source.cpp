@@ -22,6 +22,11 @@ void AudioSource::OnDestroy() {
   system_ = nullptr;
 }
 
+// An Engine that goes away frees its objects without lifecycle calls; the registration goes with them.
+AudioSource::~AudioSource() {
+  if (system_) system_->Remove(*this);
+}
+
 void AudioSource::NoticeClipChange() {
   if (playing_ && clip != playingClip_) Stop();
 }
@@ -90,12 +95,19 @@ float AudioSource::EffectiveGain() const {
   return std::clamp(volume, 0.0f, 1.0f) * (group ? group->gain() : 1.0f);
 }
 
-void AudioListener::OnEnable() { AudioSystem::current().listeners_.push_back(this); }
+void AudioListener::OnEnable() {
+  system_ = &AudioSystem::current();
+  system_->listeners_.push_back(this);
+}
 
 void AudioListener::OnDisable() {
-  auto& listeners = AudioSystem::current().listeners_;
+  if (!system_) return;
+  auto& listeners = system_->listeners_;
   listeners.erase(std::remove(listeners.begin(), listeners.end(), this), listeners.end());
+  system_ = nullptr;
 }
+
+AudioListener::~AudioListener() { OnDisable(); }
 
 }  // namespace engine
 

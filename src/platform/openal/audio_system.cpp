@@ -39,8 +39,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
 }
 
 AudioSystem::~AudioSystem() {
-  // The world goes first when an Engine ends, so normally nothing is left here.
-  for (AudioSource* source : sources_) source->system_ = nullptr;
+  // The world goes first when an Engine ends and its sources unregister as they are freed.
   if (backend_)
     for (int voice : spareVoices_) backend_->DestroyVoice(voice);
 }

@@ -7,15 +7,20 @@
 namespace engine {
 
 void Canvas::OnEnable() {
-  UiSystem& ui = UiSystem::current();
-  ui.canvases_.push_back(this);
-  ui.Layout(*this);
+  system_ = &UiSystem::current();
+  system_->canvases_.push_back(this);
+  system_->Layout(*this);
 }
 
 void Canvas::OnDisable() {
-  auto& list = UiSystem::current().canvases_;
+  if (!system_) return;
+  auto& list = system_->canvases_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  system_ = nullptr;
 }
+
+// An Engine that goes away frees its objects without lifecycle calls; the registration goes with them.
+Canvas::~Canvas() { OnDisable(); }
 
 void Codec<Picture>::Read(const Json& j, Picture& v, ReadContext&) {
   if (!j.is_string()) throw DataError("expected the name of a picture");

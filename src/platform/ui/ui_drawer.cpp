@@ -250,7 +250,9 @@ void UiSystem::Draw(const overlay::OverlayFrame& frame) {
     for (const Transform* t = c->transform().parent(); t && !nested; t = t->parent()) nested = t->gameObject().GetComponent<Canvas>();
     if (!nested && c->isActiveAndEnabled()) s.order.push_back(c);
   }
-  std::stable_sort(s.order.begin(), s.order.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it takes no buffer every frame.
+  for (size_t i = 1; i < s.order.size(); ++i)
+    for (size_t k = i; k > 0 && s.order[k - 1]->sortingOrder > s.order[k]->sortingOrder; --k) std::swap(s.order[k - 1], s.order[k]);
 
   const float w = static_cast<float>(width_), h = static_cast<float>(height_);
   ImGui::SetNextWindowPos(ImVec2(0, 0));
