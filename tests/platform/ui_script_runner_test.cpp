@@ -1,6 +1,10 @@
 // Run scripts: malformed ones are refused with the step and the reason; a good one clicks, holds and taps
 // at the frames its waits say, records what failed, and ends the run when it is done.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "app/script_runner.h"
 #include "platform/component_registry.h"
@@ -93,6 +97,47 @@ TEST_F(UiScriptRunnerTest, FailedStepsAreRecordedAndTheScriptGoesOn) {
   EXPECT_NE(runner->errors()[0].find("step 1 (click 'Canvas/Nope')"), std::string::npos) << runner->errors()[0];
   EXPECT_NE(runner->errors()[1].find("not held down"), std::string::npos) << runner->errors()[1];
   EXPECT_EQ(diary->clickedOn.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The option itself, on the built program: a script ends the run and reports; a broken one stops it.
+std::string RunProgram(const std::string& script, int& exitCode) {
+  std::string dir = testing::TempDir() + "script_run_" + std::to_string(::getpid());
+  std::string file = dir + ".json";
+  FILE* out = std::fopen(file.c_str(), "w");
+  std::fputs(script.c_str(), out);
+  std::fclose(out);
+  std::string command = std::string(MOTORBIKE_BINARY) + " --headless --data-dir " + dir + " --script " + file +
+                        " --report 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  int status = pclose(pipe);
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+TEST(UiScriptOption, TheRunEndsWithTheScriptAndReportsIt) {
+  int code = -1;
+  std::string output = RunProgram(R"([{"frames": 10}, {"click": "Nowhere/Button"}, {"wait": 0.5}])", code);
+  EXPECT_EQ(code, 0);
+  engine::Json report = engine::Json::parse(output, nullptr, false);  // the report is all the output
+  ASSERT_TRUE(report.is_object()) << output;
+  EXPECT_EQ(report["frames"], 41) << "10 frames, the click, then half a second";
+  EXPECT_EQ(report["script"]["completed"], 3);
+  ASSERT_EQ(report["script"]["errors"].size(), 1u);
+  EXPECT_NE(report["script"]["errors"][0].get<std::string>().find("no active object"), std::string::npos);
+}
+
+TEST(UiScriptOption, ABrokenScriptStopsTheProgramBeforeTheGameRuns) {
+  int code = -1;
+  std::string output = RunProgram(R"([{"frames": 10}, {"fly": true}])", code);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(output.find("\"frames\""), std::string::npos) << "no report: nothing ran";
 }
 
 }  // namespace
