@@ -4,6 +4,8 @@
 // buttons, topmost first, and what they report waits for the next frame's start.
 #include <algorithm>
 #include <cfloat>
+#include <set>
+#include <string>
 
 #include "platform/device.h"
 #include "platform/ui/draw_state.h"
@@ -83,6 +85,12 @@ float Measure(const char* begin, const char* end, void* context) {
   return m->font->CalcTextSizeA(m->size, FLT_MAX, 0.0f, begin, end).x;
 }
 
+// Scene data is checked on load; a name set by code is only found out here, and said once.
+void NoteMissingPicture(const std::string& name) {
+  static std::set<std::string> noted;
+  if (noted.insert(name).second) Log("ui: no picture named '" + name + "'; drawn as a plain rectangle");
+}
+
 Vec4 ButtonTint(const Button* button) {
   if (!button) return Vec4(1.0f);
   if (!button->CanBePressed()) return Vec4(0.78f, 0.78f, 0.78f, 0.5f);
@@ -138,8 +146,10 @@ class UiPainter {
       to = ImVec2(from.x + side, from.y + side);
     }
     ImU32 color = ToColor(image.color * tint);
-    if (image.sprite.name.empty() || !ui::DrawPicture(list_, image.sprite.name, from, to, color))
+    if (image.sprite.name.empty() || !ui::DrawPicture(list_, image.sprite.name, from, to, color)) {
+      if (!image.sprite.name.empty()) NoteMissingPicture(image.sprite.name);
       list_.AddRectFilled(from, to, color);
+    }
     if (image.type == Image::Type::Filled && image.fillAmount < 1.0f) {
       ui::FillRegion region{image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount, size.x, size.y};
       ClipFill(list_, vertexStart, indexStart, commands, region, s_.triangles, s_.filled, s_.fillScratch);
