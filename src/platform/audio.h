@@ -87,14 +87,11 @@ class AudioMixer {
   bool GetFloat(std::string_view parameter, float& db) const;
   // Back to the level the mixer was loaded with.
   bool ClearFloat(std::string_view parameter);
-  // Bumped by every change, so the backend knows when gains must be pushed again.
-  unsigned version() const { return version_; }
 
  private:
   AudioMixerGroup* Exposed(std::string_view parameter) const;
   std::string name_ = "Main";
   std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
-  unsigned version_ = 1;
 };
 
 class AudioSystem;

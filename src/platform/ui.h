@@ -67,6 +67,10 @@ class RectTransform : public Component {
   Vec2 rectMax() const { return rectMax_; }
   Vec2 size() const { return rectMax_ - rectMin_; }
 
+  // From here on a change of the local position is a move to keep (a clone placed by code before its
+  // first layout included).
+  void Awake() override;
+
  private:
   friend class UiSystem;
   Vec2 rectMin_{-50.0f}, rectMax_{50.0f};

@@ -78,6 +78,18 @@ TEST_F(UiLayoutTest, AMoveThroughTheTransformIsKeptAcrossLayoutAndResize) {
   EXPECT_NEAR(corner.transform().position().x, 1000.0f, 0.01f) << "the moved position scales like any other";
 }
 
+TEST_F(UiLayoutTest, ACloneMovedByCodeBeforeItsFirstLayoutStaysThere) {
+  // The reward coins: cloned, placed where the coins come from, then flown by a tween.
+  engine::GameObject& corner = *world().Find("Canvas/Panel/Corner");
+  engine::GameObject* coin = engine::Instantiate(corner, &corner.transform().parent()->gameObject().transform());
+  ASSERT_NE(coin, nullptr);
+  coin->transform().setPosition(Vec3(700, 400, 0));
+  Step(2);
+  EXPECT_NEAR(coin->transform().position().x, 700.0f, 0.01f);
+  EXPECT_NEAR(coin->transform().position().y, 400.0f, 0.01f);
+  EXPECT_NEAR(corner.transform().position().x, 30.0f, 0.01f) << "the original stays put";
+}
+
 TEST_F(UiLayoutTest, AnchoredPositionChangesMoveTheObject) {
   auto& pause = const_cast<RectTransform&>(At("Canvas/Pause"));
   pause.anchoredPosition = Vec2(-100, -20);

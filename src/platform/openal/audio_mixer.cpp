@@ -55,7 +55,6 @@ void AudioMixer::Load(const Json& description) {
   }
   name_ = description.value("name", std::string("Main"));
   groups_ = std::move(groups);
-  ++version_;
 }
 
 void AudioMixer::LoadDefault() {
@@ -82,7 +81,6 @@ bool AudioMixer::SetFloat(std::string_view parameter, float db) {
   AudioMixerGroup* group = Exposed(parameter);
   if (!group || std::isnan(db)) return false;
   group->volumeDb_ = std::clamp(db, kSilentDb, kMaxDb);
-  ++version_;
   return true;
 }
 
@@ -97,7 +95,6 @@ bool AudioMixer::ClearFloat(std::string_view parameter) {
   AudioMixerGroup* group = Exposed(parameter);
   if (!group) return false;
   group->volumeDb_ = group->defaultDb_;
-  ++version_;
   return true;
 }
 

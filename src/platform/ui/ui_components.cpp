@@ -22,6 +22,12 @@ void Canvas::OnDisable() {
 // An Engine that goes away frees its objects without lifecycle calls; the registration goes with them.
 Canvas::~Canvas() { OnDisable(); }
 
+void RectTransform::Awake() {
+  if (hasWritten_) return;
+  written_ = Vec2(transform().localPosition());
+  hasWritten_ = true;
+}
+
 void Codec<Picture>::Read(const Json& j, Picture& v, ReadContext&) {
   if (!j.is_string()) throw DataError("expected the name of a picture");
   std::string name = j.get<std::string>();
