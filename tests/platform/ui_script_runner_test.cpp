@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/script_runner.h"
 #include "platform/component_registry.h"
@@ -118,6 +119,8 @@ std::string RunProgram(const std::string& script, int& exitCode) {
   while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
   int status = pclose(pipe);
   exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(file);
   return output;
 }
 
