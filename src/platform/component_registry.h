@@ -22,6 +22,7 @@ struct ComponentType {
   std::function<void(Component&, const Json&, ReadContext&)> read;
   std::function<Json(const Component&, WriteContext&)> write;
   std::function<bool(Component&, const std::string&, const MethodArgument&)> call;
+  std::function<bool(const std::string&)> hasMethod;  // lets data that names a method be checked on load
 };
 
 class ComponentRegistry {
@@ -57,6 +58,7 @@ bool RegisterComponent(const char* name, void (*describe)(FieldTable<T>&)) {
   type.call = [](Component& c, const std::string& method, const MethodArgument& argument) {
     return table.Call(static_cast<T&>(c), method, argument);
   };
+  type.hasMethod = [](const std::string& method) { return table.HasMethod(method); };
   ComponentRegistry::Get().Add(std::move(type));
   return true;
 }

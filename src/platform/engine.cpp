@@ -65,7 +65,7 @@ void Engine::Frame(float unscaledDt, double realNow) {
   clock_.BeginFrame(unscaledDt, realNow);
   // 1. input
   input_->BeginFrame();
-  for (auto& s : subsystems_) s->FrameStart();
+  ForEachSubsystem([](Subsystem& s) { s.FrameStart(); });
   input_->UpdateAxes(clock_.unscaledDeltaTime());
   world_->RunPendingStarts();
   // 2. fixed steps due on the scaled clock
@@ -73,9 +73,9 @@ void Engine::Frame(float unscaledDt, double realNow) {
     world_->FixedUpdatePass();
     {
       ProfileZone physics("PhysicsStep");
-      for (auto& s : subsystems_) s->PhysicsStep(clock_.fixedDeltaTime());
+      ForEachSubsystem([this](Subsystem& s) { s.PhysicsStep(clock_.fixedDeltaTime()); });
     }
-    for (auto& s : subsystems_) s->DeliverContacts();
+    ForEachSubsystem([](Subsystem& s) { s.DeliverContacts(); });
   }
   clock_.EndFixedSteps();
   // 3. Update, routines, tweens
@@ -86,11 +86,11 @@ void Engine::Frame(float unscaledDt, double realNow) {
   // 4. LateUpdate
   world_->LateUpdatePass();
   // 5. rendering, image effects and UI
-  for (auto& s : subsystems_) s->Render();
+  ForEachSubsystem([](Subsystem& s) { s.Render(); });
   // 6. removals, then a pending scene switch
   world_->FlushDestroyed();
   scenes_->Tick();
-  for (auto& s : subsystems_) s->FrameEnd();
+  ForEachSubsystem([](Subsystem& s) { s.FrameEnd(); });
 }
 
 void Engine::StepFrames(int count) {

@@ -92,6 +92,13 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
+  // By index: a hook may add a subsystem (audio and UI create theirs on first use), which must not
+  // invalidate the loop that is running.
+  template <class Fn>
+  void ForEachSubsystem(Fn fn) {
+    for (size_t i = 0; i < subsystems_.size(); ++i) fn(*subsystems_[i]);
+  }
+
   EngineOptions options_;
   Clock clock_;
   std::unique_ptr<PrefStore> prefs_;
