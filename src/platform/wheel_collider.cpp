@@ -1,0 +1,214 @@
+// The wheel model: suspension, wheel spin with inertia, and tyre grip from the friction curves.
+//
+// Each simulation step a wheel casts one ray down its suspension, pushes the body up with a preloaded spring
+// and a damper, then settles spin and grip. Every push is an impulse limited to what it takes to stop the
+// motion it resists (the damper never reverses the travel, the tyre never makes the contact slide the
+// other way), which keeps the model stable at the game's 0.02 s step at any speed without sub-steps.
+#include "platform/wheel_collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/component_registry.h"
+#include "platform/physics_world.h"
+
+namespace engine {
+
+namespace {
+constexpr float kSlipFloor = 1.0f;        // m/s, see the header
+constexpr float kPenetrationRate = 0.2f;  // share of a penetration climbed out of per step
+constexpr float kMaxClimbSpeed = 1.0f;    // m/s: a wheel pushed into the ground never pops out faster
+constexpr float kRadPerSecToRpm = 60.0f / (2.0f * mathf::kPi);
+}  // namespace
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+  float s = std::fabs(slip);
+  float value;
+  if (extremumSlip <= 0.0f || s >= std::max(asymptoteSlip, extremumSlip)) {
+    value = s >= asymptoteSlip ? asymptoteValue : extremumValue;
+  } else if (s <= extremumSlip) {
+    float t = s / extremumSlip;
+    value = extremumValue * t * (2.0f - t);  // rises steeply, flat at the extremum
+  } else {
+    float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+    value = extremumValue + (asymptoteValue - extremumValue) * t * t * (3.0f - 2.0f * t);
+  }
+  return value * stiffness;
+}
+
+void WheelFrictionCurve::Describe(FieldTable<WheelFrictionCurve>& fields) {
+  fields.field("extremumSlip", &WheelFrictionCurve::extremumSlip)
+      .field("extremumValue", &WheelFrictionCurve::extremumValue)
+      .field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
+      .field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
+      .field("stiffness", &WheelFrictionCurve::stiffness);
+}
+
+void JointSpring::Describe(FieldTable<JointSpring>& fields) {
+  fields.field("spring", &JointSpring::spring)
+      .field("damper", &JointSpring::damper)
+      .field("targetPosition", &JointSpring::targetPosition);
+}
+
+WheelCollider::~WheelCollider() {
+  if (registered_ && Engine::exists())
+    if (PhysicsWorld* w = Engine::current().subsystem<PhysicsWorld>()) w->Disable(*this);
+}
+
+void WheelCollider::OnEnable() {
+  PhysicsWorld::Get().Enable(*this);
+  registered_ = true;
+}
+
+void WheelCollider::OnDisable() {
+  PhysicsWorld::Get().Disable(*this);
+  registered_ = false;
+  grounded_ = false;
+  body_.reset();
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+  if (!grounded_) return false;
+  hit = hit_;
+  return true;
+}
+
+void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+  Quat base = transform().rotation();
+  Vec3 top = transform().position() + base * center;
+  if (Rigidbody* rb = body_.get()) {
+    base = rb->rotation() * localRot_;
+    top = rb->position() + rb->rotation() * localPos_ + base * center;
+  }
+  position = top - base * Vec3(0, 1, 0) * extension_;
+  rotation = base * mathf::AngleAxis(steerAngle, Vec3(0, 1, 0)) * mathf::AngleAxis(spinAngle_, Vec3(1, 0, 0));
+}
+
+void WheelCollider::BeginStep(Rigidbody* body, const Vec3& localPosition, const Quat& localRotation, float sprung) {
+  body_ = body;
+  localPos_ = localPosition;
+  localRot_ = localRotation;
+  sprungMass_ = sprung;
+}
+
+float WheelCollider::ApplyBrake(float capacity) {
+  float used = std::min(std::fabs(omega_), capacity);
+  omega_ -= std::copysign(used, omega_);
+  return capacity - used;
+}
+
+void WheelCollider::SpinFree(float h) {
+  float inv = 1.0f / std::max(inertia(), 1e-4f);
+  omega_ += h * motorTorque * inv;
+  omega_ -= omega_ * std::min(1.0f, h * wheelDampingRate * inv);
+  ApplyBrake(h * std::fabs(brakeTorque) * inv);
+  rpm_ = omega_ * kRadPerSecToRpm;
+  spinAngle_ = mathf::Repeat(spinAngle_ + omega_ * h * mathf::kRad2Deg, 360.0f);
+}
+
+void WheelCollider::Simulate(PhysicsWorld& world, float h) {
+  Rigidbody* rb = body_.get();
+  grounded_ = false;
+  if (!rb) return;
+  const float inertiaInv = 1.0f / std::max(inertia(), 1e-4f);
+  const float travel = std::max(0.0f, suspensionDistance);
+
+  Quat bodyRot = rb->rotation();
+  Quat wheelRot = bodyRot * localRot_;
+  Vec3 up = wheelRot * Vec3(0, 1, 0);
+  Vec3 top = rb->position() + bodyRot * localPos_ + wheelRot * center;
+
+  // Cast from above the wheel, higher the faster it comes down, so a hard landing cannot start the ray
+  // already below the ground.
+  float descent = std::max(0.0f, -glm::dot(rb->GetPointVelocity(top), up)) * h;
+  float lift = radius + descent;
+  RayQuery query;
+  query.origin = top + up * lift;
+  query.direction = -up;
+  query.maxDistance = lift + travel + radius;
+  query.layerMask = world.CollisionMask(rb->gameObject().layer()) & Physics::kDefaultRaycastLayers;
+  query.ignoreBody = rb;
+  RaycastHit ray;
+  if (!world.Raycast(query, ray)) {
+    extension_ = travel;
+    SpinFree(h);
+    return;
+  }
+  float hang = ray.distance - lift - radius;  // wheel centre below its fully compressed place
+  float penetration = std::max(0.0f, -hang);
+  extension_ = std::clamp(hang, 0.0f, travel);
+  float compression = travel - extension_;
+  Vec3 p = ray.point;
+  Vec3 n = ray.normal;
+  Vec3 groundVelocity = ray.rigidbody ? ray.rigidbody->GetPointVelocity(p) : Vec3(0.0f);
+  auto relative = [&] { return rb->GetPointVelocity(p) - groundVelocity; };
+
+  // Suspension, preloaded with the weight this wheel carries so it rests at the target position.
+  float g = glm::length(world.gravity());
+  float invUp = rb->InverseMassAt(p, up);
+  float massUp = invUp > 0.0f ? 1.0f / invUp : 0.0f;
+  float springForce =
+      sprungMass_ * g + suspensionSpring.spring * (compression - suspensionSpring.targetPosition * travel);
+  float closing = -glm::dot(relative(), up);
+  float stop = std::fabs(closing) * massUp;
+  float damperImpulse = std::clamp(suspensionSpring.damper * closing * h, -stop, stop);
+  float impulse = std::max(0.0f, springForce * h + damperImpulse);
+  float load = impulse / h;
+  rb->AddForceAtPosition(up * impulse, p, ForceMode::Impulse);
+  if (compression >= travel - 1e-4f || penetration > 0.0f) {
+    // Bottomed out: a hard, dead stop, and a slow climb out of any penetration.
+    float climb = std::min(penetration * kPenetrationRate / h, kMaxClimbSpeed);
+    float still = -glm::dot(relative(), up);
+    float push = std::max(0.0f, still + climb) * massUp;
+    if (push > 0.0f) rb->AddForceAtPosition(up * push, p, ForceMode::Impulse);
+  }
+
+  // Tyre axes on the ground.
+  Vec3 heading = wheelRot * (mathf::AngleAxis(steerAngle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));
+  Vec3 forward = heading - n * glm::dot(heading, n);
+  float fl = glm::length(forward);
+  forward = fl > 1e-5f ? forward / fl : glm::normalize(glm::cross(wheelRot * Vec3(1, 0, 0), n));
+  Vec3 side = glm::cross(n, forward);
+
+  // Spin: motor, bearing drag, then as much brake as it takes to hold the wheel.
+  omega_ += h * motorTorque * inertiaInv;
+  omega_ -= omega_ * std::min(1.0f, h * wheelDampingRate * inertiaInv);
+  float brakeLeft = ApplyBrake(h * std::fabs(brakeTorque) * inertiaInv);
+
+  Vec3 v = relative();
+  float vLong = glm::dot(v, forward);
+  float vLat = glm::dot(v, side);
+  float tread = omega_ * radius;
+  float slipSpeed = tread - vLong;
+  float forwardSlip = slipSpeed / std::max({std::fabs(vLong), std::fabs(tread), kSlipFloor});
+  float sidewaysSlip = vLat / std::max(std::fabs(vLong), kSlipFloor);
+
+  // Longitudinal: wheel and body meet; never past the point where tread and ground move together.
+  float compliance = radius * radius * inertiaInv + rb->InverseMassAt(p, forward);
+  float fx = std::min(forwardFriction.Evaluate(forwardSlip) * load,
+                      compliance > 0.0f ? std::fabs(slipSpeed) / (h * compliance) : 0.0f);
+  fx = std::copysign(fx, slipSpeed);
+  // Sideways: never past stopping the slide.
+  float invSide = rb->InverseMassAt(p, side);
+  float fy = std::min(sidewaysFriction.Evaluate(sidewaysSlip) * load,
+                      invSide > 0.0f ? std::fabs(vLat) / (h * invSide) : 0.0f);
+  fy = -std::copysign(fy, vLat);
+  // Both together cannot exceed the tyre's best grip.
+  float best = std::max(forwardFriction.extremumValue * forwardFriction.stiffness,
+                        sidewaysFriction.extremumValue * sidewaysFriction.stiffness) * load;
+  float total = std::sqrt(fx * fx + fy * fy);
+  if (total > best && total > 0.0f) {
+    fx *= best / total;
+    fy *= best / total;
+  }
+  rb->AddForceAtPosition((forward * fx + side * fy) * h, p, ForceMode::Impulse);
+  omega_ -= h * fx * radius * inertiaInv;
+  ApplyBrake(brakeLeft);
+
+  rpm_ = omega_ * kRadPerSecToRpm;
+  spinAngle_ = mathf::Repeat(spinAngle_ + omega_ * h * mathf::kRad2Deg, 360.0f);
+  hit_ = {p, n, forward, side, load, forwardSlip, sidewaysSlip, ray.collider};
+  grounded_ = true;
+}
+
+}  // namespace engine
