@@ -1,7 +1,8 @@
 // The wheel model: suspension, wheel spin with inertia, and tyre grip from the friction curves.
 //
-// Each simulation step a wheel casts one ray down its suspension, pushes the body up with a preloaded spring
-// and a damper, then settles spin and grip. Every push is an impulse limited to what it takes to stop the
+// Each simulation step every wheel first casts one ray down its suspension and pushes the body up with a
+// preloaded spring and a damper; only then do the wheels settle spin and grip, so a tyre never mistakes the
+// brief rock of another wheel's push for a slide. Every push is an impulse limited to what it takes to stop the
 // motion it resists (the damper never reverses the travel, the tyre never makes the contact slide the
 // other way), which keeps the model stable at the game's 0.02 s step at any speed without sub-steps.
 #include "platform/wheel_collider.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr float kSlipFloor = 1.0f;        // m/s, see the header
 constexpr float kPenetrationRate = 0.2f;  // share of a penetration climbed out of per step
 constexpr float kMaxClimbSpeed = 1.0f;    // m/s: a wheel pushed into the ground never pops out faster
+constexpr float kMaxTravelSpeed = 6.0f;   // m/s of suspension travel the damper answers to
 constexpr float kRadPerSecToRpm = 60.0f / (2.0f * mathf::kPi);
 }  // namespace
 
@@ -106,11 +108,11 @@ void WheelCollider::SpinFree(float h) {
   spinAngle_ = mathf::Repeat(spinAngle_ + omega_ * h * mathf::kRad2Deg, 360.0f);
 }
 
-void WheelCollider::Simulate(PhysicsWorld& world, float h) {
+void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   Rigidbody* rb = body_.get();
   grounded_ = false;
+  contact_ = false;
   if (!rb) return;
-  const float inertiaInv = 1.0f / std::max(inertia(), 1e-4f);
   const float travel = std::max(0.0f, suspensionDistance);
 
   Quat bodyRot = rb->rotation();
@@ -119,9 +121,9 @@ void WheelCollider::Simulate(PhysicsWorld& world, float h) {
   Vec3 top = rb->position() + bodyRot * localPos_ + wheelRot * center;
 
   // Cast from above the wheel, higher the faster it comes down, so a hard landing cannot start the ray
-  // already below the ground.
+  // already below the ground (a ray that starts inside a solid sees nothing of it).
   float descent = std::max(0.0f, -glm::dot(rb->GetPointVelocity(top), up)) * h;
-  float lift = radius + descent;
+  float lift = radius + travel + descent;
   RayQuery query;
   query.origin = top + up * lift;
   query.direction = -up;
@@ -131,7 +133,6 @@ void WheelCollider::Simulate(PhysicsWorld& world, float h) {
   RaycastHit ray;
   if (!world.Raycast(query, ray)) {
     extension_ = travel;
-    SpinFree(h);
     return;
   }
   float hang = ray.distance - lift - radius;  // wheel centre below its fully compressed place
@@ -139,9 +140,16 @@ void WheelCollider::Simulate(PhysicsWorld& world, float h) {
   extension_ = std::clamp(hang, 0.0f, travel);
   float compression = travel - extension_;
   Vec3 p = ray.point;
-  Vec3 n = ray.normal;
-  Vec3 groundVelocity = ray.rigidbody ? ray.rigidbody->GetPointVelocity(p) : Vec3(0.0f);
-  auto relative = [&] { return rb->GetPointVelocity(p) - groundVelocity; };
+  groundVelocity_ = ray.rigidbody ? ray.rigidbody->GetPointVelocity(p) : Vec3(0.0f);
+  // How fast the suspension closes: the approach to the ground along its normal, seen along the
+  // suspension. (Along the suspension alone, a pitched bike's forward speed would look like travel.)
+  // A steep face (the front of a bump) makes that very fast; it is capped, since a ray samples the ground
+  // only under the wheel's centre and a real tyre would ride up such a face, not slam into it.
+  float alongNormal = std::max(glm::dot(ray.normal, up), 0.5f);
+  auto closing = [&] {
+    float rate = -glm::dot(rb->GetPointVelocity(p) - groundVelocity_, ray.normal) / alongNormal;
+    return std::clamp(rate, -kMaxTravelSpeed, kMaxTravelSpeed);
+  };
 
   // Suspension, preloaded with the weight this wheel carries so it rests at the target position.
   float g = glm::length(world.gravity());
@@ -149,25 +157,45 @@ void WheelCollider::Simulate(PhysicsWorld& world, float h) {
   float massUp = invUp > 0.0f ? 1.0f / invUp : 0.0f;
   float springForce =
       sprungMass_ * g + suspensionSpring.spring * (compression - suspensionSpring.targetPosition * travel);
-  float closing = -glm::dot(relative(), up);
-  float stop = std::fabs(closing) * massUp;
-  float damperImpulse = std::clamp(suspensionSpring.damper * closing * h, -stop, stop);
-  float impulse = std::max(0.0f, springForce * h + damperImpulse);
-  float load = impulse / h;
+  float approach = closing();
+  float stop = std::fabs(approach) * massUp;
+  // The damper slows travel both ways (holding the wheel down on the ground as the body rises), but never
+  // more than it takes to stop the travel within this step.
+  float damperImpulse = std::clamp(suspensionSpring.damper * approach * h, -stop, stop);
+  float springImpulse = std::max(0.0f, springForce * h);
+  float impulse = springImpulse + damperImpulse;
   rb->AddForceAtPosition(up * impulse, p, ForceMode::Impulse);
   if (compression >= travel - 1e-4f || penetration > 0.0f) {
     // Bottomed out: a hard, dead stop, and a slow climb out of any penetration.
     float climb = std::min(penetration * kPenetrationRate / h, kMaxClimbSpeed);
-    float still = -glm::dot(relative(), up);
-    float push = std::max(0.0f, still + climb) * massUp;
+    float push = std::max(0.0f, closing() + climb) * massUp;
     if (push > 0.0f) rb->AddForceAtPosition(up * push, p, ForceMode::Impulse);
   }
 
+  contact_ = true;
+  hit_.point = p;
+  hit_.normal = ray.normal;
+  hit_.force = std::max(0.0f, impulse / h);
+  hit_.collider = ray.collider;
+  wheelRot_ = wheelRot;
+}
+
+void WheelCollider::Grip(float h) {
+  Rigidbody* rb = body_.get();
+  if (!rb) return;
+  if (!contact_) {
+    SpinFree(h);
+    return;
+  }
+  const float inertiaInv = 1.0f / std::max(inertia(), 1e-4f);
+  Vec3 p = hit_.point, n = hit_.normal;
+  float load = hit_.force;
+
   // Tyre axes on the ground.
-  Vec3 heading = wheelRot * (mathf::AngleAxis(steerAngle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));
+  Vec3 heading = wheelRot_ * (mathf::AngleAxis(steerAngle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));
   Vec3 forward = heading - n * glm::dot(heading, n);
   float fl = glm::length(forward);
-  forward = fl > 1e-5f ? forward / fl : glm::normalize(glm::cross(wheelRot * Vec3(1, 0, 0), n));
+  forward = fl > 1e-5f ? forward / fl : glm::normalize(glm::cross(wheelRot_ * Vec3(1, 0, 0), n));
   Vec3 side = glm::cross(n, forward);
 
   // Spin: motor, bearing drag, then as much brake as it takes to hold the wheel.
@@ -175,7 +203,7 @@ void WheelCollider::Simulate(PhysicsWorld& world, float h) {
   omega_ -= omega_ * std::min(1.0f, h * wheelDampingRate * inertiaInv);
   float brakeLeft = ApplyBrake(h * std::fabs(brakeTorque) * inertiaInv);
 
-  Vec3 v = relative();
+  Vec3 v = rb->GetPointVelocity(p) - groundVelocity_;
   float vLong = glm::dot(v, forward);
   float vLat = glm::dot(v, side);
   float tread = omega_ * radius;
@@ -207,7 +235,10 @@ void WheelCollider::Simulate(PhysicsWorld& world, float h) {
 
   rpm_ = omega_ * kRadPerSecToRpm;
   spinAngle_ = mathf::Repeat(spinAngle_ + omega_ * h * mathf::kRad2Deg, 360.0f);
-  hit_ = {p, n, forward, side, load, forwardSlip, sidewaysSlip, ray.collider};
+  hit_.forwardDir = forward;
+  hit_.sidewaysDir = side;
+  hit_.forwardSlip = forwardSlip;
+  hit_.sidewaysSlip = sidewaysSlip;
   grounded_ = true;
 }
 

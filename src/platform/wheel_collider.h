@@ -81,7 +81,9 @@ class WheelCollider : public Component {
   // Called by the physics world.
   // body is nullptr when the wheel has none this step (it then does nothing).
   void BeginStep(Rigidbody* body, const Vec3& localPosition, const Quat& localRotation, float sprungMass);
-  void Simulate(class PhysicsWorld& world, float h);
+  // One simulation step in two passes over all wheels: suspension first, then spin and grip.
+  void Suspend(class PhysicsWorld& world, float h);
+  void Grip(float h);
 
  private:
   void SpinFree(float h);
@@ -97,6 +99,9 @@ class WheelCollider : public Component {
   float spinAngle_ = 0.0f;  // degrees
   float extension_ = 0.0f;  // how far the wheel hangs below its fully compressed place
   bool grounded_ = false;
+  bool contact_ = false;  // the ray found ground this step
+  Vec3 groundVelocity_{0.0f};
+  Quat wheelRot_{1.0f, 0.0f, 0.0f, 0.0f};
   bool registered_ = false;
   WheelHit hit_;
 };

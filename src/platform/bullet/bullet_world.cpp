@@ -307,7 +307,8 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyData& b) {
     body.updateInertiaTensor();
   }
   Vec3 wantedCom = r.automaticCenterOfMass ? b.autoCom : r.centerOfMass;
-  if (wantedCom != b.com) {
+  bool comChanged = wantedCom != b.com;
+  if (comChanged) {
     // Keep the object where it is: the body's origin moves to the new centre and the shapes move back.
     Vec3 objPos;
     Quat objRot;
@@ -326,17 +327,16 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyData& b) {
     body.setCenterOfMassTransform(t);
     body.setInterpolationWorldTransform(t);
   }
-  if (r.collisionDetectionMode != b.appliedCcd || massChanged) {
+  if (r.collisionDetectionMode != b.appliedCcd || massChanged || comChanged) {
     b.appliedCcd = r.collisionDetectionMode;
     if (r.collisionDetectionMode == CollisionDetectionMode::Continuous && !b.children.empty()) {
       btVector3 lo, hi;
       b.compound->getAabb(btTransform::getIdentity(), lo, hi);
       btVector3 extent = hi - lo;
-      float smallest = std::max(0.02f, std::min({extent.x(), extent.y(), extent.z()}));
-      body.setCcdMotionThreshold(smallest * 0.25f);
-      body.setCcdSweptSphereRadius(smallest * 0.4f);
+      b.sweepCentre = (lo + hi) * 0.5f;
+      b.sweepRadius = std::max(0.01f, 0.4f * std::min({extent.x(), extent.y(), extent.z()}));
     } else {
-      body.setCcdMotionThreshold(0);
+      b.sweepRadius = 0.0f;
     }
   }
 }
@@ -497,17 +497,24 @@ void PhysicsWorld::Impl::PreSubstep(float h) {
 
 namespace {
 
-// The nearest solid thing a sphere sweep meets, leaving out the moving body itself and triggers.
+// The nearest solid thing a sphere sweep runs into, leaving out the moving body itself, triggers, and what
+// it only grazes or moves away from (resting contact is the solver's business).
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, btOverlappingPairCache* pairs)
-      : ClosestConvexResultCallback(from, to), me(self), cache(pairs) {}
+      : ClosestConvexResultCallback(from, to), me(self), cache(pairs), motion(to - from) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (other == me || other->hasContactResponse() == false) return false;
+    if (other == me || !other->hasContactResponse()) return false;
     return cache->needsBroadphaseCollision(proxy, const_cast<btCollisionObject*>(me)->getBroadphaseHandle());
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(motion) >= 0.0f || r.m_hitFraction <= 0.0f) return 1.0f;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
   const btCollisionObject* me;
   btOverlappingPairCache* cache;
+  btVector3 motion;
 };
 
 }  // namespace
@@ -519,18 +526,19 @@ void PhysicsWorld::Impl::SweepFastBodies() {
     BodyData& b = *bp;
     if (b.appliedCcd != CollisionDetectionMode::Continuous || b.appliedKinematic || !b.inWorld) continue;
     btRigidBody& body = *b.body;
-    btVector3 end = body.getCenterOfMassPosition();
-    btVector3 motion = end - b.stepStart;
-    float threshold = body.getCcdMotionThreshold();
-    if (threshold <= 0.0f || motion.length2() < threshold * threshold) continue;
-    btSphereShape probe(body.getCcdSweptSphereRadius());
-    btTransform from(body.getOrientation(), b.stepStart), to(body.getOrientation(), end);
-    SweepCallback hit(b.stepStart, end, &body, world.getPairCache());
-    world.convexSweepTest(&probe, from, to, hit);
+    // The sphere sits inside the shapes (not at the centre of mass, which may be low or outside them).
+    btVector3 start = b.stepStart * b.sweepCentre;
+    btVector3 end = body.getCenterOfMassTransform() * b.sweepCentre;
+    btVector3 motion = end - start;
+    if (b.sweepRadius <= 0.0f || motion.length2() < b.sweepRadius * b.sweepRadius) continue;
+    btSphereShape probe(b.sweepRadius);
+    SweepCallback hit(start, end, &body, world.getPairCache());
+    world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), start),
+                          btTransform(btQuaternion::getIdentity(), end), hit);
     if (!hit.hasHit() || hit.m_closestHitFraction >= 1.0f) continue;
     btVector3 n = hit.m_hitNormalWorld.normalized();
     btTransform t = body.getCenterOfMassTransform();
-    t.setOrigin(b.stepStart + motion * std::max(0.0f, hit.m_closestHitFraction - 0.01f));
+    t.setOrigin(t.getOrigin() - motion * (1.0f - std::max(0.0f, hit.m_closestHitFraction - 0.01f)));
     body.setCenterOfMassTransform(t);
     btVector3 v = body.getLinearVelocity();
     float into = v.dot(n);
@@ -573,13 +581,14 @@ void PhysicsWorld::PhysicsStep(float dt) {
   w.substepTime = h;
   for (int i = 0; i < substeps_; ++i) {
     w.PreSubstep(h);
-    for (WheelCollider* wheel : w.wheels) wheel->Simulate(*this, h);
+    for (WheelCollider* wheel : w.wheels) wheel->Suspend(*this, h);
+    for (WheelCollider* wheel : w.wheels) wheel->Grip(h);
     for (BodyData* b : w.bodies) {
       if (b->appliedKinematic || !b->inWorld) continue;
       if (!b->pendingForce.isZero()) b->body->applyCentralForce(b->pendingForce);
       if (!b->pendingTorque.isZero()) b->body->applyTorque(b->pendingTorque);
     }
-    for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassPosition();
+    for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
     w.world.stepSimulation(h, 0, h);
     w.SweepFastBodies();
   }

@@ -76,7 +76,9 @@ struct BodyData {
   btVector3 pendingForce{0, 0, 0};  // Force and Acceleration adds, applied in every simulation step
   btVector3 pendingTorque{0, 0, 0};
   int layer = 0;
-  btVector3 stepStart{0, 0, 0};  // centre of mass before the simulation step, for the sweep
+  btTransform stepStart = btTransform::getIdentity();  // before the simulation step, for the sweep
+  btVector3 sweepCentre{0, 0, 0};  // body space
+  float sweepRadius = 0.0f;        // 0: no sweep
 
   // Object pose <-> body (centre of mass) pose.
   btTransform ObjectToBody(const Vec3& position, const Quat& rotation) const;
