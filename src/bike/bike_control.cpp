@@ -238,11 +238,13 @@ void BikeControl::WheelPass(int index, float dt, float& rpmSum, int& drivenCount
     curTorque = s.bikePower;
   }
 
-  // Wheelie power: latched off when the reserve runs dry, back on once it has refilled past 20 unused.
+  // Wheelie power: latched off when the reserve runs dry, back on once it has refilled past 20. The dry
+  // check follows this pass's drain: the nitro step above refills a little every pass it is not used, so
+  // before the drain the reserve never reads empty and the latch would never trip.
   if (shift && currentGear >= 2 && speed > 10.0f && shifmotor) {
     shifting = true;
-    if (powerShift == 0.0f) shifmotor = false;
     powerShift = MoveTowards(powerShift, 0.0f, dt * 10.0f);
+    if (powerShift == 0.0f) shifmotor = false;
     effects_->WheelieFeedback(*this, true);
     curTorque = powerShift > 0.0f ? s.shiftPower : s.bikePower;
   } else {
@@ -327,13 +329,20 @@ void BikeControl::FixedUpdate() {
   WheelPass(kRear, dt, rpmSum, drivenCount);
 
   float avg = drivenCount > 1 ? rpmSum / static_cast<float>(drivenCount) : rpmSum;
-  motorRPM = 0.95f * motorRPM + 0.05f * std::fabs(avg * GearRatio());
-  if (motorRPM > 5500.0f) motorRPM = 5200.0f;  // rev limiter
-
-  int band = static_cast<int>(motorRPM / efficiencyTableStep);
-  band = std::clamp(band, 0, static_cast<int>(efficiencyTable.size()) - 1);
-  ApplyTorques(curTorque * GearRatio() * efficiencyTable[static_cast<size_t>(band)]);
+  motorRPM = NextEngineSpeed(motorRPM, avg, GearRatio());
+  ApplyTorques(curTorque * GearRatio() * Efficiency(motorRPM));
   effects_->EngineSound(*this);
+}
+
+float BikeControl::Efficiency(float rpm) const {
+  int band = static_cast<int>(rpm / std::max(efficiencyTableStep, 1e-3f));
+  band = std::clamp(band, 0, static_cast<int>(efficiencyTable.size()) - 1);
+  return efficiencyTable[static_cast<size_t>(band)];
+}
+
+float BikeControl::NextEngineSpeed(float current, float wheelRpm, float ratio) {
+  float next = 0.95f * current + 0.05f * std::fabs(wheelRpm * ratio);
+  return next > 5500.0f ? 5200.0f : next;  // rev limiter
 }
 
 // ---- gears, respawn, contacts ----------------------------------------------------------------------------

@@ -68,6 +68,11 @@ class BikeControl : public engine::Component {
   // On: a free body with gravity and no rotation; off: kinematic and weightless.
   void SetGravity(bool on);
 
+  // The engine-efficiency band of an engine speed (clamped to the table).
+  float Efficiency(float rpm) const;
+  // The engine speed after one step: smoothed towards |driven wheel rpm x ratio|, with the rev limiter.
+  static float NextEngineSpeed(float current, float wheelRpm, float ratio);
+
   void Awake() override;
   void Start() override;
   void Update() override;
