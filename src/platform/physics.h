@@ -185,6 +185,8 @@ class Rigidbody : public Component {
   void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+  // The Force and Acceleration adds waiting for the next step, as one force (newtons).
+  Vec3 GetAccumulatedForce() const;
   // 1 / the mass a push along direction at worldPoint meets (translation and rotation together). Wheel and
   // tyre models use it to never push harder than it takes to stop a sliding contact.
   float InverseMassAt(const Vec3& worldPoint, const Vec3& direction) const;

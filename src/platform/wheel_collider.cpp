@@ -112,6 +112,7 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   Rigidbody* rb = body_.get();
   grounded_ = false;
   contact_ = false;
+  hasStop_ = false;
   if (!rb) return;
   const float travel = std::max(0.0f, suspensionDistance);
 
@@ -127,7 +128,9 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   RayQuery query;
   query.origin = top + up * lift;
   query.direction = -up;
-  query.maxDistance = lift + travel + radius;
+  // And reach below the fully extended wheel as far as the wheel falls in this step, so a landing is
+  // seen a step early: a wheel that will touch down and bottom out within the step is stopped in time.
+  query.maxDistance = lift + travel + radius + descent;
   query.layerMask = world.CollisionMask(rb->gameObject().layer()) & Physics::kDefaultRaycastLayers;
   query.ignoreBody = rb;
   RaycastHit ray;
@@ -141,20 +144,33 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   float compression = travel - extension_;
   Vec3 p = ray.point;
   groundVelocity_ = ray.rigidbody ? ray.rigidbody->GetPointVelocity(p) : Vec3(0.0f);
+  float alongNormal = std::max(glm::dot(ray.normal, up), 0.5f);
+  auto closingRaw = [&] { return -glm::dot(rb->GetPointVelocity(p) - groundVelocity_, ray.normal) / alongNormal; };
+  float invUp = rb->InverseMassAt(p, up);
+  float massUp = invUp > 0.0f ? 1.0f / invUp : 0.0f;
+  // The bump stop: the top may come down by what is left of the travel within this step but no further
+  // (a landing stops dead at full compression instead of sinking in), and a wheel already pushed into the
+  // ground climbs out slowly. Applied last, after the spring and damper have had their say.
+  // Gravity and the forces waiting on the body still act after the stop, so it leaves room for them.
+  stopAllowed_ = penetration > 0.0f ? -std::min(penetration * kPenetrationRate / h, kMaxClimbSpeed) : hang / h;
+  Vec3 pull = world.gravity() + (rb->mass > 0.0f ? rb->GetAccumulatedForce() / rb->mass : Vec3(0.0f));
+  stopAllowed_ -= std::max(0.0f, -glm::dot(pull, ray.normal)) * h / alongNormal;
+  stopPoint_ = p;
+  stopNormal_ = ray.normal;
+  stopUp_ = up;
+  stopAlongNormal_ = alongNormal;
+  stopMass_ = massUp;
+  stopImpulse_ = 0.0f;
+  hasStop_ = true;
+  if (hang > travel) return;  // still in the air, but the ground comes within this step
   // How fast the suspension closes: the approach to the ground along its normal, seen along the
   // suspension. (Along the suspension alone, a pitched bike's forward speed would look like travel.)
   // A steep face (the front of a bump) makes that very fast; it is capped, since a ray samples the ground
   // only under the wheel's centre and a real tyre would ride up such a face, not slam into it.
-  float alongNormal = std::max(glm::dot(ray.normal, up), 0.5f);
-  auto closing = [&] {
-    float rate = -glm::dot(rb->GetPointVelocity(p) - groundVelocity_, ray.normal) / alongNormal;
-    return std::clamp(rate, -kMaxTravelSpeed, kMaxTravelSpeed);
-  };
+  auto closing = [&] { return std::clamp(closingRaw(), -kMaxTravelSpeed, kMaxTravelSpeed); };
 
   // Suspension, preloaded with the weight this wheel carries so it rests at the target position.
   float g = glm::length(world.gravity());
-  float invUp = rb->InverseMassAt(p, up);
-  float massUp = invUp > 0.0f ? 1.0f / invUp : 0.0f;
   float springForce =
       sprungMass_ * g + suspensionSpring.spring * (compression - suspensionSpring.targetPosition * travel);
   float approach = closing();
@@ -165,12 +181,6 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   float springImpulse = std::max(0.0f, springForce * h);
   float impulse = springImpulse + damperImpulse;
   rb->AddForceAtPosition(up * impulse, p, ForceMode::Impulse);
-  if (compression >= travel - 1e-4f || penetration > 0.0f) {
-    // Bottomed out: a hard, dead stop, and a slow climb out of any penetration.
-    float climb = std::min(penetration * kPenetrationRate / h, kMaxClimbSpeed);
-    float push = std::max(0.0f, closing() + climb) * massUp;
-    if (push > 0.0f) rb->AddForceAtPosition(up * push, p, ForceMode::Impulse);
-  }
 
   contact_ = true;
   hit_.point = p;
@@ -178,6 +188,17 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   hit_.force = std::max(0.0f, impulse / h);
   hit_.collider = ray.collider;
   wheelRot_ = wheelRot;
+}
+
+void WheelCollider::BumpStop() {
+  Rigidbody* rb = body_.get();
+  if (!rb || !hasStop_ || stopMass_ <= 0.0f) return;
+  float closing = -glm::dot(rb->GetPointVelocity(stopPoint_) - groundVelocity_, stopNormal_) / stopAlongNormal_;
+  // The total push of this step never goes below zero: the stop holds the body up, it never pulls.
+  float total = std::max(0.0f, stopImpulse_ + (closing - stopAllowed_) * stopMass_);
+  float delta = total - stopImpulse_;
+  stopImpulse_ = total;
+  if (delta != 0.0f) rb->AddForceAtPosition(stopUp_ * delta, stopPoint_, ForceMode::Impulse);
 }
 
 void WheelCollider::Grip(float h) {

@@ -81,8 +81,10 @@ class WheelCollider : public Component {
   // Called by the physics world.
   // body is nullptr when the wheel has none this step (it then does nothing).
   void BeginStep(Rigidbody* body, const Vec3& localPosition, const Quat& localRotation, float sprungMass);
-  // One simulation step in two passes over all wheels: suspension first, then spin and grip.
+  // One simulation step in passes over all wheels: suspension; the bump stop (repeated, since the wheels of
+  // one body push on each other through it); then spin and grip.
   void Suspend(class PhysicsWorld& world, float h);
+  void BumpStop();
   void Grip(float h);
 
  private:
@@ -102,6 +104,14 @@ class WheelCollider : public Component {
   bool contact_ = false;  // the ray found ground this step
   Vec3 groundVelocity_{0.0f};
   Quat wheelRot_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The bump stop of this step: how fast the top may still come down (m/s along the suspension), where it
+  // pushes, and how much it has pushed so far.
+  bool hasStop_ = false;
+  float stopAllowed_ = 0.0f;
+  float stopImpulse_ = 0.0f;
+  float stopMass_ = 0.0f;
+  float stopAlongNormal_ = 1.0f;
+  Vec3 stopPoint_{0.0f}, stopNormal_{0.0f, 1.0f, 0.0f}, stopUp_{0.0f, 1.0f, 0.0f};
   bool registered_ = false;
   WheelHit hit_;
 };

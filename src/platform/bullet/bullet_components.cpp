@@ -234,6 +234,8 @@ void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode)
   }
 }
 
+Vec3 Rigidbody::GetAccumulatedForce() const { return data_ ? ToGlm(data_->pendingForce) : Vec3(0.0f); }
+
 float Rigidbody::InverseMassAt(const Vec3& p, const Vec3& direction) const {
   if (!data_ || data_->appliedKinematic) return 0.0f;
   const btRigidBody& b = *data_->body;

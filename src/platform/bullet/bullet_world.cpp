@@ -23,6 +23,8 @@ constexpr int kMaskDynamic = kStatic | kDynamic | kKinematic | kTrigger | kAttac
 constexpr int kMaskKinematic = kDynamic | kTrigger | kAttachedTrigger;
 constexpr int kMaskTrigger = kDynamic | kKinematic | kAttachedTrigger;
 constexpr int kMaskAttachedTrigger = kStatic | kDynamic | kKinematic | kTrigger | kAttachedTrigger;
+// The wheels of a body share its bump stops: a few passes let a two-wheel landing settle on both.
+constexpr int kBumpStopPasses = 4;
 
 const BodyData* OwnerBody(const btCollisionObject* o) {
   if (o->getUserIndex2() == static_cast<int>(OwnerKind::Body)) return static_cast<const BodyData*>(o->getUserPointer());
@@ -582,6 +584,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
   for (int i = 0; i < substeps_; ++i) {
     w.PreSubstep(h);
     for (WheelCollider* wheel : w.wheels) wheel->Suspend(*this, h);
+    for (int pass = 0; pass < kBumpStopPasses; ++pass)
+      for (WheelCollider* wheel : w.wheels) wheel->BumpStop();
     for (WheelCollider* wheel : w.wheels) wheel->Grip(h);
     for (BodyData* b : w.bodies) {
       if (b->appliedKinematic || !b->inWorld) continue;
