@@ -113,6 +113,7 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   grounded_ = false;
   contact_ = false;
   hasStop_ = false;
+  suspensionImpulse_ = 0.0f;
   if (!rb) return;
   const float travel = std::max(0.0f, suspensionDistance);
 
@@ -180,7 +181,7 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   float damperImpulse = std::clamp(suspensionSpring.damper * approach * h, -stop, stop);
   float springImpulse = std::max(0.0f, springForce * h);
   float impulse = springImpulse + damperImpulse;
-  rb->AddForceAtPosition(up * impulse, p, ForceMode::Impulse);
+  suspensionImpulse_ = impulse;  // applied once every wheel has measured the body as it was
 
   contact_ = true;
   hit_.point = p;
@@ -188,6 +189,12 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   hit_.force = std::max(0.0f, impulse / h);
   hit_.collider = ray.collider;
   wheelRot_ = wheelRot;
+}
+
+void WheelCollider::ApplySuspension() {
+  Rigidbody* rb = body_.get();
+  if (!rb || !contact_ || suspensionImpulse_ == 0.0f) return;
+  rb->AddForceAtPosition(stopUp_ * suspensionImpulse_, stopPoint_, ForceMode::Impulse);
 }
 
 void WheelCollider::BumpStop() {

@@ -81,9 +81,11 @@ class WheelCollider : public Component {
   // Called by the physics world.
   // body is nullptr when the wheel has none this step (it then does nothing).
   void BeginStep(Rigidbody* body, const Vec3& localPosition, const Quat& localRotation, float sprungMass);
-  // One simulation step in passes over all wheels: suspension; the bump stop (repeated, since the wheels of
+  // One simulation step in passes over all wheels: suspension measured, then applied (so no wheel sees
+  // another's push as travel); the bump stop (repeated, since the wheels of
   // one body push on each other through it); then spin and grip.
   void Suspend(class PhysicsWorld& world, float h);
+  void ApplySuspension();
   void BumpStop();
   void Grip(float h);
 
@@ -106,6 +108,7 @@ class WheelCollider : public Component {
   Quat wheelRot_{1.0f, 0.0f, 0.0f, 0.0f};
   // The bump stop of this step: how fast the top may still come down (m/s along the suspension), where it
   // pushes, and how much it has pushed so far.
+  float suspensionImpulse_ = 0.0f;
   bool hasStop_ = false;
   float stopAllowed_ = 0.0f;
   float stopImpulse_ = 0.0f;

@@ -584,6 +584,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   for (int i = 0; i < substeps_; ++i) {
     w.PreSubstep(h);
     for (WheelCollider* wheel : w.wheels) wheel->Suspend(*this, h);
+    for (WheelCollider* wheel : w.wheels) wheel->ApplySuspension();
     for (int pass = 0; pass < kBumpStopPasses; ++pass)
       for (WheelCollider* wheel : w.wheels) wheel->BumpStop();
     for (WheelCollider* wheel : w.wheels) wheel->Grip(h);
