@@ -1,0 +1,156 @@
+// The Bullet side of the physics world: the records behind bodies and colliders, and the world that steps
+// them. Included by the backend's own files and by benchmarks; game code never sees it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/physics_world.h"
+#include "platform/wheel_collider.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+namespace physics_detail {
+
+// What a btCollisionObject's user index 2 says it belongs to.
+enum class OwnerKind { Body = 1, Collider = 2 };
+
+struct BodyData;
+
+struct ColliderData {
+  Collider* component = nullptr;
+  Collider::Shape builtShape;
+  Vec3 builtScale{1.0f};
+  bool builtTrigger = false;
+  bool builtConvex = false;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> triangles;
+  // A collider of its own in the world: static colliders and every trigger.
+  std::unique_ptr<btCollisionObject> object;
+  int objectGroup = 0;
+  BodyData* body = nullptr;  // the body it is part of (as a compound child) or follows (a trigger)
+  int childIndex = -1;       // in the body's compound
+  Vec3 lastPosition{0.0f};   // world pose last given to the world, to notice moves by code
+  Quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localPosition{0.0f};  // relative to the body's object, when attached
+  Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool dirty = true;
+};
+
+struct BodyData {
+  Rigidbody* component = nullptr;
+  PhysicsWorld::Impl* world = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape emptyShape;
+  std::vector<ColliderData*> children;  // compound order
+  std::vector<WheelCollider*> wheels;
+  bool inWorld = false;
+  bool structureDirty = true;
+  // Applied values, compared with the component's fields each step.
+  float appliedMass = -1.0f;
+  bool appliedKinematic = false;
+  bool appliedGravity = true;
+  int appliedConstraints = -1;
+  CollisionDetectionMode appliedCcd = CollisionDetectionMode::Discrete;
+  Vec3 appliedInertia{-1.0f};
+  Vec3 com{0.0f};          // centre of mass in the object's space, as the body uses it
+  Vec3 autoCom{0.0f};      // the colliders' centroid
+  Vec3 computedInertia{1.0f};
+  Vec3 invInertiaFree{1.0f};  // before rotation freezes
+  // The Transform as last written (or read), to notice moves by code.
+  Vec3 writtenPosition{0.0f};
+  Quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool hasMovePosition = false, hasMoveRotation = false;
+  Vec3 movePosition{0.0f};
+  Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  btVector3 pendingForce{0, 0, 0};  // Force and Acceleration adds, applied in every simulation step
+  btVector3 pendingTorque{0, 0, 0};
+  int layer = 0;
+  btTransform stepStart = btTransform::getIdentity();  // before the simulation step, for the sweep
+  btVector3 sweepCentre{0, 0, 0};  // body space
+  float sweepRadius = 0.0f;        // 0: no sweep
+
+  // Object pose <-> body (centre of mass) pose.
+  btTransform ObjectToBody(const Vec3& position, const Quat& rotation) const;
+  void BodyToObject(Vec3& position, Quat& rotation) const;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  struct Filter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+  } filter;
+
+  std::array<unsigned, 32> matrix{};  // bit j of matrix[i]: layers i and j touch
+  std::vector<physics_detail::BodyData*> bodies;       // enabled, creation order
+  std::vector<physics_detail::ColliderData*> colliders;  // enabled, creation order
+  std::vector<std::unique_ptr<physics_detail::ColliderData>> colliderStore;
+  std::vector<WheelCollider*> wheels;
+  bool structureDirty = true;
+  float substepTime = 0.02f;
+
+  // Contacts of the last step, as sorted collider-serial pairs, and the notifications waiting for delivery.
+  struct Pair {
+    long a, b;  // serials, a < b
+    bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+  };
+  struct ContactRecord {
+    Pair pair;
+    bool trigger;
+    Ref<Collider> first, second;
+    Collision forFirst, forSecond;
+  };
+  std::vector<ContactRecord> current, previous;
+  enum class EventKind { Enter, Exit };
+  struct Event {
+    EventKind kind;
+    ContactRecord record;
+  };
+  std::vector<Event> events, delivering;
+
+  // Structure: attach colliders to bodies, build shapes, add and remove world objects.
+  void Resolve();
+  void RebuildBody(physics_detail::BodyData& b);
+  void AddBodyToWorld(physics_detail::BodyData& b);
+  void RemoveBodyFromWorld(physics_detail::BodyData& b);
+  void BuildStandalone(physics_detail::ColliderData& c);
+  void RemoveStandalone(physics_detail::ColliderData& c);
+  // Per step.
+  void SyncIn(float dt);
+  void ApplyBodyFields(physics_detail::BodyData& b);
+  void PreSubstep(float h);
+  void SweepFastBodies();
+  void SyncOut();
+  void CollectContacts();
+  void Deliver();
+
+  physics_detail::ColliderData* ColliderOf(const btCollisionObject* object, int childIndex) const;
+  physics_detail::BodyData* BodyOf(const btCollisionObject* object) const;
+};
+
+// Shapes from a collider's description (shapes.cpp).
+void BuildShape(physics_detail::ColliderData& c, const Collider::Shape& shape, const Vec3& scale, bool convex);
+float ShapeVolume(const Collider::Shape& shape, const Vec3& scale);
+
+}  // namespace engine

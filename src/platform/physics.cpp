@@ -1,0 +1,73 @@
+// Scene-data registration of the physics components.
+#include "platform/physics.h"
+
+#include "platform/component_registry.h"
+#include "platform/wheel_collider.h"
+
+using engine::BoxCollider;
+using engine::CapsuleCollider;
+using engine::MeshCollider;
+using engine::Rigidbody;
+using engine::SphereCollider;
+using engine::WheelCollider;
+
+namespace {
+template <class T>
+void ColliderFields(engine::FieldTable<T>& fields) {
+  // The members are the base's: name their type so they bind to the derived table.
+  fields.template field<bool>("isTrigger", &T::isTrigger)
+      .template field<float>("friction", &T::friction)
+      .template field<float>("bounciness", &T::bounciness)
+      .template field<engine::Vec3>("center", &T::center);
+}
+}  // namespace
+
+REGISTER_COMPONENT(Rigidbody) {
+  fields.field("mass", &Rigidbody::mass)
+      .field("drag", &Rigidbody::drag)
+      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("useGravity", &Rigidbody::useGravity)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("constraints", &Rigidbody::constraints)
+      .field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
+      .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
+      .field("inertiaTensor", &Rigidbody::inertiaTensor)
+      .field("centerOfMass", &Rigidbody::centerOfMass)
+      .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass);
+}
+
+REGISTER_COMPONENT(BoxCollider) {
+  ColliderFields(fields);
+  fields.field("size", &BoxCollider::size);
+}
+
+REGISTER_COMPONENT(SphereCollider) {
+  ColliderFields(fields);
+  fields.field("radius", &SphereCollider::radius);
+}
+
+REGISTER_COMPONENT(CapsuleCollider) {
+  ColliderFields(fields);
+  fields.field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
+}
+
+REGISTER_COMPONENT(MeshCollider) {
+  ColliderFields(fields);
+  fields.field("shape", &MeshCollider::meshShape).field("size", &MeshCollider::size);
+}
+
+REGISTER_COMPONENT(WheelCollider) {
+  fields.field("radius", &WheelCollider::radius)
+      .field("mass", &WheelCollider::mass)
+      .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+      .field("suspensionDistance", &WheelCollider::suspensionDistance)
+      .field("suspensionSpring", &WheelCollider::suspensionSpring)
+      .field("forwardFriction", &WheelCollider::forwardFriction)
+      .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
+      .field("motorTorque", &WheelCollider::motorTorque)
+      .field("brakeTorque", &WheelCollider::brakeTorque)
+      .field("steerAngle", &WheelCollider::steerAngle)
+      .field("center", &WheelCollider::center);
+}

@@ -1,0 +1,71 @@
+// The physics world as an engine Subsystem: it steps the simulation after each FixedUpdate pass and then
+// hands the trigger and collision notifications of that step to components (never during the step).
+//
+// Every Engine gets one on first use: the first Rigidbody, Collider, WheelCollider or query that needs it
+// calls PhysicsWorld::Get(), which adds it to Engine::current(). The program also asks for it at start-up,
+// so a run has a world even before anything physical exists. Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace engine {
+
+class WheelCollider;
+
+struct RayQuery {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, -1.0f, 0.0f};  // need not be normalised
+  float maxDistance = Physics::kInfinity;
+  int layerMask = Physics::kDefaultRaycastLayers;
+  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore;
+  const Rigidbody* ignoreBody = nullptr;  // a wheel does not see its own bike
+};
+
+class PhysicsWorld : public Subsystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // The current Engine's world, created on first use.
+  static PhysicsWorld& Get();
+
+  void PhysicsStep(float dt) override;
+  void DeliverContacts() override;
+
+  bool Raycast(const RayQuery& query, RaycastHit& hit);
+
+  Vec3 gravity() const;
+  void setGravity(const Vec3& g);
+  void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+  bool LayersCollide(int layer1, int layer2) const;
+  // The layers that a body on this layer touches, as a mask.
+  int CollisionMask(int layer) const;
+  // Reads {"gravity": [x, y, z], "ignoreLayerCollisions": [["Bike", "Rider"], ...]}; layer names or numbers.
+  // Missing file: defaults. Bad content: a log line and the defaults for what was bad.
+  void LoadSettings(const std::string& file);
+
+  // Simulation steps per fixed step (1 by default). Wheels run once per simulation step.
+  void setSubsteps(int n) { substeps_ = n < 1 ? 1 : n; }
+  int substeps() const { return substeps_; }
+
+  // Component registration; the components call these themselves.
+  void Enable(Rigidbody& body);
+  void Disable(Rigidbody& body);
+  void Enable(Collider& collider);
+  void Disable(Collider& collider);
+  void Enable(WheelCollider& wheel);
+  void Disable(WheelCollider& wheel);
+
+  // The backend, for backend code and benchmarks only (platform/bullet/bullet_world.h).
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  int substeps_ = 1;
+};
+
+}  // namespace engine
