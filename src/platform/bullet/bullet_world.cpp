@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/profile.h"
 
 namespace engine {
 
@@ -576,7 +575,6 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
-  ProfileZone zone("Physics");
   Impl& w = *impl_;
   w.SyncIn(dt);
   float h = dt / static_cast<float>(substeps_);
