@@ -576,6 +576,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
   Impl& w = *impl_;
+  stepping_ = true;
   w.SyncIn(dt);
   float h = dt / static_cast<float>(substeps_);
   w.substepTime = h;
@@ -601,6 +602,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   }
   w.SyncOut();
   w.CollectContacts();
+  stepping_ = false;
 }
 
 void PhysicsWorld::DeliverContacts() { impl_->Deliver(); }
