@@ -152,15 +152,18 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
     return;
   }
   groundVelocity_ = ray.rigidbody ? ray.rigidbody->GetPointVelocity(p) : Vec3(0.0f);
+  // How fast the suspension closes: the approach to the ground along its normal, seen along the
+  // suspension. (Along the suspension alone, a pitched bike's forward speed would look like travel.)
   float alongNormal = std::max(glm::dot(ray.normal, up), 0.5f);
   auto closingRaw = [&] { return -glm::dot(rb->GetPointVelocity(p) - groundVelocity_, ray.normal) / alongNormal; };
   float invUp = rb->InverseMassAt(p, up);
   float massUp = invUp > 0.0f ? 1.0f / invUp : 0.0f;
-  // The bump stop: the top may come down by what is left of the travel within this step but no further
-  // (a landing stops dead at full compression instead of sinking in), and a wheel already pushed into the
-  // ground climbs out slowly. Applied last, after the spring and damper have had their say.
-  // Gravity and the forces waiting on the body still act after the stop, so it leaves room for them. The
-  // stop is a contact: measured and pushed along the ground's normal, so its passes settle.
+
+  // The bump stop, solved after the spring and damper: the top may come down by what is left of the travel
+  // within this step and no further (a landing stops dead at full compression instead of sinking in); a
+  // wheel already pushed into the ground climbs out slowly. Gravity and the forces waiting on the body
+  // still act after it, so it leaves room for them. It is a contact, measured and pushed along the
+  // ground's normal, so its passes over the wheels settle.
   stopAllowed_ = penetration > 0.0f ? -std::min(penetration * kPenetrationRate / h, kMaxClimbSpeed) : hang / h;
   stopAllowed_ *= alongNormal;
   Vec3 pull = world.gravity() + (rb->mass > 0.0f ? rb->GetAccumulatedForce() / rb->mass : Vec3(0.0f));
@@ -173,10 +176,10 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   stopImpulse_ = 0.0f;
   hasStop_ = true;
   if (hang > travel) return;  // still in the air, but the ground comes within this step
-  // How fast the suspension closes: the approach to the ground along its normal, seen along the
-  // suspension. (Along the suspension alone, a pitched bike's forward speed would look like travel.)
-  // A steep face (the front of a bump) makes that very fast; it is capped, since a ray samples the ground
-  // only under the wheel's centre and a real tyre would ride up such a face, not slam into it.
+
+  // A steep face (the front of a bump) makes the closing speed very high; the damper's share is capped,
+  // since a ray samples the ground only under the wheel's centre and a real tyre would ride up such a
+  // face, not slam into it.
   auto closing = [&] { return std::clamp(closingRaw(), -kMaxTravelSpeed, kMaxTravelSpeed); };
 
   // Suspension, preloaded with the weight this wheel carries so it rests at the target position.
