@@ -5,6 +5,7 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -67,8 +68,10 @@ void BM_BikeStep(benchmark::State& state) {
   engine::Vec3 start = bike.transform().position();
   engine::Quat facing = bike.transform().rotation();
   int steps = 0;
+  double speedSum = 0.0;
   for (auto _ : state) {
     FixedStep(*track.engine, *track.physics, track.now);
+    speedSum += bike.speed;
     if (++steps % kStepsPerLap == 0) {
       state.PauseTiming();
       bike.myRigidbody->setPosition(start);
@@ -78,7 +81,7 @@ void BM_BikeStep(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["speed"] = bike.speed;
+  state.counters["mean_speed"] = steps > 0 ? speedSum / steps : 0.0;
 }
 
 // The vehicle's wheels cast through the same query our wheels use (exact against boxes: Bullet's own
@@ -135,9 +138,11 @@ void BM_RaycastVehicleStep(benchmark::State& state) {
   world.addAction(&vehicle);
 
   int steps = 0;
+  double speedSum = 0.0;
   for (auto _ : state) {
     vehicle.applyEngineForce(1500.0f, 1);
     FixedStep(*track.engine, *track.physics, track.now);
+    speedSum += std::fabs(vehicle.getCurrentSpeedKmHour()) / 3.6f * BikeControl::kSpeedFactor;
     if (++steps % kStepsPerLap == 0) {
       state.PauseTiming();
       chassis.setWorldTransform(startPose);
@@ -146,7 +151,7 @@ void BM_RaycastVehicleStep(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["speed"] = vehicle.getCurrentSpeedKmHour() / 3.6f * BikeControl::kSpeedFactor;
+  state.counters["mean_speed"] = steps > 0 ? speedSum / steps : 0.0;
   world.removeAction(&vehicle);
   world.removeRigidBody(&chassis);
 }
