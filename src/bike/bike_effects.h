@@ -10,15 +10,16 @@ class BikeControl;
 class BikeEffects {
  public:
   virtual ~BikeEffects() = default;
-  // Physics step 4: brake lights follow accel and speed.
+  // Each physics step, after input: brake lights follow accel and speed.
   virtual void BrakeLights(BikeControl&) {}
-  // Physics steps 8.5 and 8.6, each wheel pass: nitro and wheelie-power feedback on or off.
+  // In each wheel pass: nitro and wheelie-power feedback on or off.
   virtual void NitroFeedback(BikeControl&, bool /*on*/) {}
   virtual void WheelieFeedback(BikeControl&, bool /*on*/) {}
-  // Physics step 8.8: a wheel on the ground (surface particles and tyre sound), or in the air.
+  // In each wheel pass: that wheel on the ground (surface particles, tyre sound, skid marks), or in the air.
   virtual void WheelOnGround(BikeControl&, int /*wheel*/, const engine::WheelHit&) {}
   virtual void WheelInAir(BikeControl&, int /*wheel*/) {}
-  // Physics step 12: engine-sound pitch and layers (it owns Pitch, PitchDelay and the decay of shiftTime).
+  // Last in each physics step: engine-sound pitch and layers (it owns Pitch, PitchDelay and the decay of
+  // shiftTime).
   virtual void EngineSound(BikeControl&) {}
   // A gear change happened; the bike's colliders hit something.
   virtual void GearChanged(BikeControl&) {}

@@ -107,8 +107,9 @@ class CapsuleCollider : public Collider {
 };
 
 // A triangle mesh built from the same procedural shapes MeshRenderer draws (so ramps, banks and bumps
-// collide exactly as they look). Static or kinematic use keeps the triangles; on a moving body the convex
-// hull of the same points is used, since a moving triangle soup has no inside.
+// collide exactly as they look); centred on `center` like the box, a wedge rising from the bottom at -z to
+// the top at +z. Static or kinematic use keeps the triangles; on a moving body the convex hull of the same
+// points is used, since a moving triangle soup has no inside.
 class MeshCollider : public Collider {
  public:
   MeshShape meshShape = MeshShape::Box;

@@ -36,6 +36,8 @@ class PhysicsWorld : public Subsystem {
   void DeliverContacts() override;
 
   bool Raycast(const RayQuery& query, RaycastHit& hit);
+  // True inside PhysicsStep (contacts are only ever delivered outside it).
+  bool stepping() const { return stepping_; }
 
   Vec3 gravity() const;
   void setGravity(const Vec3& g);
@@ -66,6 +68,7 @@ class PhysicsWorld : public Subsystem {
  private:
   std::unique_ptr<Impl> impl_;
   int substeps_ = 1;
+  bool stepping_ = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,8 @@ constexpr float kSlipFloor = 1.0f;        // m/s, see the header
 constexpr float kPenetrationRate = 0.2f;  // share of a penetration climbed out of per step
 constexpr float kMaxClimbSpeed = 1.0f;    // m/s: a wheel pushed into the ground never pops out faster
 constexpr float kMaxTravelSpeed = 6.0f;   // m/s of suspension travel the damper answers to
+constexpr float kMaxLoadFactor = 3.0f;    // tyre load for grip, in shares of the rest load
+constexpr float kMinUpright = 0.35f;      // cosine between suspension and ground normal below which a wheel lets go
 constexpr float kRadPerSecToRpm = 60.0f / (2.0f * mathf::kPi);
 }  // namespace
 
@@ -144,30 +146,40 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   extension_ = std::clamp(hang, 0.0f, travel);
   float compression = travel - extension_;
   Vec3 p = ray.point;
+  // Ground met at a glancing angle (the bike standing on its tail) is the body's business, not the wheel's.
+  if (glm::dot(ray.normal, up) < kMinUpright) {
+    extension_ = travel;
+    return;
+  }
   groundVelocity_ = ray.rigidbody ? ray.rigidbody->GetPointVelocity(p) : Vec3(0.0f);
+  // How fast the suspension closes: the approach to the ground along its normal, seen along the
+  // suspension. (Along the suspension alone, a pitched bike's forward speed would look like travel.)
   float alongNormal = std::max(glm::dot(ray.normal, up), 0.5f);
   auto closingRaw = [&] { return -glm::dot(rb->GetPointVelocity(p) - groundVelocity_, ray.normal) / alongNormal; };
   float invUp = rb->InverseMassAt(p, up);
   float massUp = invUp > 0.0f ? 1.0f / invUp : 0.0f;
-  // The bump stop: the top may come down by what is left of the travel within this step but no further
-  // (a landing stops dead at full compression instead of sinking in), and a wheel already pushed into the
-  // ground climbs out slowly. Applied last, after the spring and damper have had their say.
-  // Gravity and the forces waiting on the body still act after the stop, so it leaves room for them.
+
+  // The bump stop, solved after the spring and damper: the top may come down by what is left of the travel
+  // within this step and no further (a landing stops dead at full compression instead of sinking in); a
+  // wheel already pushed into the ground climbs out slowly. Gravity and the forces waiting on the body
+  // still act after it, so it leaves room for them. It is a contact, measured and pushed along the
+  // ground's normal, so its passes over the wheels settle.
   stopAllowed_ = penetration > 0.0f ? -std::min(penetration * kPenetrationRate / h, kMaxClimbSpeed) : hang / h;
+  stopAllowed_ *= alongNormal;
   Vec3 pull = world.gravity() + (rb->mass > 0.0f ? rb->GetAccumulatedForce() / rb->mass : Vec3(0.0f));
-  stopAllowed_ -= std::max(0.0f, -glm::dot(pull, ray.normal)) * h / alongNormal;
+  stopAllowed_ -= std::max(0.0f, -glm::dot(pull, ray.normal)) * h;
   stopPoint_ = p;
   stopNormal_ = ray.normal;
   stopUp_ = up;
-  stopAlongNormal_ = alongNormal;
-  stopMass_ = massUp;
+  float invNormal = rb->InverseMassAt(p, ray.normal);
+  stopMass_ = invNormal > 0.0f ? 1.0f / invNormal : 0.0f;
   stopImpulse_ = 0.0f;
   hasStop_ = true;
   if (hang > travel) return;  // still in the air, but the ground comes within this step
-  // How fast the suspension closes: the approach to the ground along its normal, seen along the
-  // suspension. (Along the suspension alone, a pitched bike's forward speed would look like travel.)
-  // A steep face (the front of a bump) makes that very fast; it is capped, since a ray samples the ground
-  // only under the wheel's centre and a real tyre would ride up such a face, not slam into it.
+
+  // A steep face (the front of a bump) makes the closing speed very high; the damper's share is capped,
+  // since a ray samples the ground only under the wheel's centre and a real tyre would ride up such a
+  // face, not slam into it.
   auto closing = [&] { return std::clamp(closingRaw(), -kMaxTravelSpeed, kMaxTravelSpeed); };
 
   // Suspension, preloaded with the weight this wheel carries so it rests at the target position.
@@ -200,12 +212,12 @@ void WheelCollider::ApplySuspension() {
 void WheelCollider::BumpStop() {
   Rigidbody* rb = body_.get();
   if (!rb || !hasStop_ || stopMass_ <= 0.0f) return;
-  float closing = -glm::dot(rb->GetPointVelocity(stopPoint_) - groundVelocity_, stopNormal_) / stopAlongNormal_;
+  float closing = -glm::dot(rb->GetPointVelocity(stopPoint_) - groundVelocity_, stopNormal_);
   // The total push of this step never goes below zero: the stop holds the body up, it never pulls.
   float total = std::max(0.0f, stopImpulse_ + (closing - stopAllowed_) * stopMass_);
   float delta = total - stopImpulse_;
   stopImpulse_ = total;
-  if (delta != 0.0f) rb->AddForceAtPosition(stopUp_ * delta, stopPoint_, ForceMode::Impulse);
+  if (delta != 0.0f) rb->AddForceAtPosition(stopNormal_ * delta, stopPoint_, ForceMode::Impulse);
 }
 
 void WheelCollider::Grip(float h) {
@@ -217,7 +229,10 @@ void WheelCollider::Grip(float h) {
   }
   const float inertiaInv = 1.0f / std::max(inertia(), 1e-4f);
   Vec3 p = hit_.point, n = hit_.normal;
-  float load = hit_.force;
+  // Grip follows the load, but no further than a few times the wheel's share of the weight: the spike of
+  // a hard landing would otherwise let a spinning wheel throw its whole momentum into the body at once.
+  float restLoad = sprungMass_ * glm::length(Physics::gravity());
+  float load = restLoad > 0.0f ? std::min(hit_.force, kMaxLoadFactor * restLoad) : hit_.force;
 
   // Tyre axes on the ground.
   Vec3 heading = wheelRot_ * (mathf::AngleAxis(steerAngle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));

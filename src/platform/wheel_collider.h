@@ -106,14 +106,13 @@ class WheelCollider : public Component {
   bool contact_ = false;  // the ray found ground this step
   Vec3 groundVelocity_{0.0f};
   Quat wheelRot_{1.0f, 0.0f, 0.0f, 0.0f};
-  // The bump stop of this step: how fast the top may still come down (m/s along the suspension), where it
-  // pushes, and how much it has pushed so far.
+  // The bump stop of this step: how fast the wheel may still close on the ground (m/s along its normal),
+  // where it pushes, and how much it has pushed so far.
   float suspensionImpulse_ = 0.0f;
   bool hasStop_ = false;
   float stopAllowed_ = 0.0f;
   float stopImpulse_ = 0.0f;
   float stopMass_ = 0.0f;
-  float stopAlongNormal_ = 1.0f;
   Vec3 stopPoint_{0.0f}, stopNormal_{0.0f, 1.0f, 0.0f}, stopUp_{0.0f, 1.0f, 0.0f};
   bool registered_ = false;
   WheelHit hit_;

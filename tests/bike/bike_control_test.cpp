@@ -310,6 +310,32 @@ TEST_F(BikeControlTest, SetCurrentPositionLeavesTheBikeKinematicUntilGravityRetu
   EXPECT_LT(bike().transform().position().y, 1.5f);
 }
 
+TEST_F(BikeControlTest, ACrashTurnsTheWheelsIntoSolidBodiesAndRidingTurnsThemBack) {
+  auto* solidFront = bike().wheels[BikeControl::kFront].wheel->gameObject().GetComponent<engine::Collider>();
+  auto* solidRear = bike().wheels[BikeControl::kRear].wheel->gameObject().GetComponent<engine::Collider>();
+  ASSERT_TRUE(solidFront && solidRear);
+  EXPECT_FALSE(solidFront->enabled());
+  bike().crash = true;
+  StepSeconds(2.0);
+  EXPECT_TRUE(solidFront->enabled());
+  EXPECT_TRUE(solidRear->enabled());
+  EXPECT_EQ(solidRear->attachedRigidbody(), &body());
+  EXPECT_FALSE(front().enabled());
+  EXPECT_FALSE(front().isGrounded());
+  // On its solid wheels and body the bike neither falls through the ground nor flies off.
+  float y = bike().transform().position().y;
+  EXPECT_GT(y, 0.0f);
+  EXPECT_LT(y, 1.0f);
+  EXPECT_EQ(bike().bikeSetting.MainBody->localRotation(), engine::mathf::Identity());
+
+  bike().crash = false;
+  StepSeconds(2.0);
+  EXPECT_FALSE(solidFront->enabled());
+  EXPECT_TRUE(front().enabled());
+  EXPECT_TRUE(front().isGrounded());
+  EXPECT_NEAR(bike().transform().position().y, 0.86f, 0.03f);
+}
+
 TEST_F(BikeControlTest, BrakeAndThrottleTogetherTakeRearGripAway) {
   HoldGear(1);
   bike().brake = true;

@@ -84,6 +84,26 @@ TEST_F(BikeRideTest, LandingFromThreeMetresNeitherBouncesOffNorSinks) {
   EXPECT_NEAR(engine::mathf::DeltaAngle(bike().transform().eulerAngles().x, 0.0f), 0.0f, 2.0f);
 }
 
+TEST_F(BikeRideTest, EveryBikeTemplateRidesAndEachHasItsOwnPace) {
+  std::vector<float> speeds;
+  for (const char* name : {"bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"}) {
+    SCOPED_TRACE(name);
+    Restart();
+    ASSERT_NE(SpawnBike(name), nullptr);
+    bike().controlMode = ControlMode::touch;
+    bike().activeControl = true;
+    bike().accelFwd = 1.0f;
+    StepSeconds(15.0);
+    EXPECT_GT(bike().speed, 40.0f);
+    EXPECT_TRUE(bike().grounded);
+    EXPECT_EQ(bike().flipRotate, 0.0f);
+    EXPECT_LT(std::fabs(bike().transform().position().z), 1.0f);
+    speeds.push_back(bike().speed);
+  }
+  std::sort(speeds.begin(), speeds.end());
+  EXPECT_EQ(std::adjacent_find(speeds.begin(), speeds.end()), speeds.end()) << "two bikes ride the same";
+}
+
 // Ten seconds of the autopilot on the test track; the hash of where it ends.
 std::string RideTestTrack(testing_support::BikeFixture& f, engine::Engine& engine, float throttle) {
   if (!engine.scenes().LoadSceneNow("TestTrack")) return "no track";

@@ -2,6 +2,8 @@
 // step, triggers that turn solid, layers, ray casts, rotation freezes in body axes, kinematic moves.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/component_registry.h"
 #include "platform/physics.h"
 #include "platform/physics_world.h"
@@ -15,14 +17,17 @@ using engine::Vec3;
 class ContactProbe : public engine::Component {
  public:
   int triggerEnters = 0, triggerExits = 0, collisionEnters = 0, collisionExits = 0;
+  bool heardDuringStep = false;
   std::string lastOther;
   Vec3 lastNormal{0.0f};
   void OnTriggerEnter(engine::Collider& other) override {
+    heardDuringStep = heardDuringStep || engine::PhysicsWorld::Get().stepping();
     ++triggerEnters;
     lastOther = other.gameObject().name();
   }
   void OnTriggerExit(engine::Collider&) override { ++triggerExits; }
   void OnCollisionEnter(const engine::Collision& c) override {
+    heardDuringStep = heardDuringStep || engine::PhysicsWorld::Get().stepping();
     ++collisionEnters;
     lastOther = c.gameObject->name();
     if (c.contactCount > 0) lastNormal = c.contacts[0].normal;
@@ -59,6 +64,7 @@ TEST_F(PhysicsTest, CollisionIsDeliveredAfterTheStepWithTheOtherColliderAndItsNo
   auto* probe = box->GetComponent<ContactProbe>();
   StepSeconds(1);
   EXPECT_EQ(probe->collisionEnters, 1);
+  EXPECT_FALSE(probe->heardDuringStep);
   EXPECT_EQ(probe->lastOther, "Ground");
   // The normal points from the ground towards the box.
   EXPECT_GT(probe->lastNormal.y, 0.9f);
@@ -81,6 +87,7 @@ TEST_F(PhysicsTest, TriggerReportsEnterAndExitAndTurnsSolidWhenItsFlagChanges) {
   EXPECT_EQ(bottle->triggerEnters, 1);
   EXPECT_EQ(bottle->triggerExits, 1);
   EXPECT_EQ(ball->triggerEnters, 1);
+  EXPECT_FALSE(bottle->heardDuringStep || ball->heardDuringStep);
   EXPECT_EQ(ball->lastOther, "Ground");
   EXPECT_NEAR(roots[2]->transform().position().y, 0.25f, 0.02f);
 
@@ -99,6 +106,27 @@ TEST_F(PhysicsTest, LayersThatIgnoreEachOtherPassThrough) {
   StepSeconds(1);
   EXPECT_LT(ghost->transform().position().y, -1.0f);
   EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(9, 0));
+}
+
+TEST_F(PhysicsTest, SettingsFileSetsGravityAndTheCollisionMatrixAndSkipsWhatItCannotRead) {
+  engine::layers::SetName(12, "Ghosts");
+  std::string file = ::testing::TempDir() + "physics_settings_test.json";
+  {
+    std::ofstream out(file);
+    out << R"({"gravity": [0, -5, 0], "ignoreLayerCollisions": [["Ghosts", 0], ["NoSuchLayer", 1], [3, 4]]})";
+  }
+  engine::PhysicsWorld world;
+  world.LoadSettings(file);
+  EXPECT_EQ(world.gravity(), Vec3(0, -5, 0));
+  EXPECT_FALSE(world.LayersCollide(12, 0));
+  EXPECT_FALSE(world.LayersCollide(0, 12));
+  EXPECT_FALSE(world.LayersCollide(4, 3));
+  EXPECT_TRUE(world.LayersCollide(1, 1));
+  EXPECT_EQ(world.CollisionMask(12) & 1, 0);
+  bool logged = false;
+  for (const auto& line : device().logLines) logged = logged || line.find("NoSuchLayer") != std::string::npos;
+  EXPECT_TRUE(logged);
+  engine::layers::SetName(12, "");
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestHitWithLayerMaskAndTriggerChoice) {

@@ -149,7 +149,32 @@ struct PhysicsWorld::Impl {
   physics_detail::BodyData* BodyOf(const btCollisionObject* object) const;
 };
 
-// Shapes from a collider's description (shapes.cpp).
+namespace physics_detail {
+
+// Broadphase groups: which kinds of world object can meet at all (the layer matrix comes on top).
+inline constexpr int kStatic = 1, kDynamic = 2, kKinematic = 4, kTrigger = 8, kAttachedTrigger = 16;
+inline constexpr int kMaskStatic = kDynamic | kAttachedTrigger;
+inline constexpr int kMaskDynamic = kStatic | kDynamic | kKinematic | kTrigger | kAttachedTrigger;
+inline constexpr int kMaskKinematic = kDynamic | kTrigger | kAttachedTrigger;
+inline constexpr int kMaskTrigger = kDynamic | kKinematic | kAttachedTrigger;
+inline constexpr int kMaskAttachedTrigger = kStatic | kDynamic | kKinematic | kTrigger | kAttachedTrigger;
+// The wheels of a body share its bump stops: a few passes let a two-wheel landing settle on both.
+inline constexpr int kBumpStopPasses = 4;
+
+// The body a world object belongs to (itself, or the body a collider is part of or rides on).
+inline const BodyData* OwnerBody(const btCollisionObject* o) {
+  if (o->getUserIndex2() == static_cast<int>(OwnerKind::Body)) return static_cast<const BodyData*>(o->getUserPointer());
+  if (o->getUserIndex2() == static_cast<int>(OwnerKind::Collider))
+    return static_cast<const ColliderData*>(o->getUserPointer())->body;
+  return nullptr;
+}
+
+// The pose of `child` in the space of `root` (child must be below root, or root itself).
+void RelativePose(const Transform& root, const Transform& child, Vec3& position, Quat& rotation);
+
+}  // namespace physics_detail
+
+// Shapes from a collider's description (bullet_shapes.cpp).
 void BuildShape(physics_detail::ColliderData& c, const Collider::Shape& shape, const Vec3& scale, bool convex);
 float ShapeVolume(const Collider::Shape& shape, const Vec3& scale);
 

@@ -1,0 +1,320 @@
+// The per-step phases around the simulation: what code changed goes in (body fields, teleports, moves,
+// moved colliders), damping and freezes, the sweep of fast bodies, and poses back out to the Transforms.
+#include "platform/bullet/bullet_world.h"
+
+#include <algorithm>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+bool SamePose(const Vec3& a, const Quat& q, const Vec3& b, const Quat& r) { return a == b && q == r; }
+}  // namespace
+
+// ---- per step --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::ApplyBodyFields(BodyData& b) {
+  Rigidbody& r = *b.component;
+  btRigidBody& body = *b.body;
+  Vec3 wantedInertia = r.inertiaTensor == Vec3(0.0f) ? b.computedInertia : r.inertiaTensor;
+  bool massChanged = r.mass != b.appliedMass || r.isKinematic != b.appliedKinematic || wantedInertia != b.appliedInertia;
+  if (massChanged) {
+    bool wasIn = b.inWorld;
+    if (r.isKinematic != b.appliedKinematic) RemoveBodyFromWorld(b);
+    b.appliedMass = r.mass;
+    b.appliedKinematic = r.isKinematic;
+    b.appliedInertia = wantedInertia;
+    if (r.isKinematic) {
+      body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      b.invInertiaFree = Vec3(0.0f);
+    } else {
+      body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      float m = std::max(r.mass, 1e-4f);
+      body.setMassProps(m, ToBt(wantedInertia));
+      b.invInertiaFree = 1.0f / glm::max(wantedInertia, Vec3(1e-6f));
+    }
+    body.setActivationState(r.isKinematic || !b.wheels.empty() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    b.appliedConstraints = -1;
+    if (wasIn && !b.inWorld) AddBodyToWorld(b);
+  }
+  if (r.useGravity != b.appliedGravity || massChanged) {
+    b.appliedGravity = r.useGravity;
+    if (r.useGravity) {
+      body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(world.getGravity());
+    } else {
+      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+  }
+  if (r.constraints != b.appliedConstraints) {
+    b.appliedConstraints = r.constraints;
+    int c = r.constraints;
+    using namespace RigidbodyConstraints;
+    body.setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
+    Vec3 inv = b.invInertiaFree;
+    if (c & FreezeRotationX) inv.x = 0;
+    if (c & FreezeRotationY) inv.y = 0;
+    if (c & FreezeRotationZ) inv.z = 0;
+    body.setInvInertiaDiagLocal(ToBt(inv));
+    body.updateInertiaTensor();
+  }
+  Vec3 wantedCom = r.automaticCenterOfMass ? b.autoCom : r.centerOfMass;
+  bool comChanged = wantedCom != b.com;
+  if (comChanged) {
+    // Keep the object where it is: the body's origin moves to the new centre and the shapes move back.
+    Vec3 objPos;
+    Quat objRot;
+    b.BodyToObject(objPos, objRot);
+    btVector3 omega = body.getAngularVelocity();
+    btVector3 shift = ToBt(objRot * (wantedCom - b.com));
+    body.setLinearVelocity(body.getLinearVelocity() + omega.cross(shift));
+    b.com = wantedCom;
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      ColliderData& c = *b.children[i];
+      Vec3 origin = c.localPosition + c.localRotation * (c.builtScale * c.builtShape.center) - b.com;
+      b.compound->updateChildTransform(static_cast<int>(i), btTransform(ToBt(c.localRotation), ToBt(origin)), false);
+    }
+    if (!b.children.empty()) b.compound->recalculateLocalAabb();
+    btTransform t = b.ObjectToBody(objPos, objRot);
+    body.setCenterOfMassTransform(t);
+    body.setInterpolationWorldTransform(t);
+  }
+  if (r.collisionDetectionMode != b.appliedCcd || massChanged || comChanged) {
+    b.appliedCcd = r.collisionDetectionMode;
+    if (r.collisionDetectionMode == CollisionDetectionMode::Continuous && !b.children.empty()) {
+      btVector3 lo, hi;
+      b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 extent = hi - lo;
+      b.sweepCentre = (lo + hi) * 0.5f;
+      b.sweepRadius = std::max(0.01f, 0.4f * std::min({extent.x(), extent.y(), extent.z()}));
+    } else {
+      b.sweepRadius = 0.0f;
+    }
+  }
+}
+
+void PhysicsWorld::Impl::SyncIn(float dt) {
+  // Fields that change a collider's build (trigger flag, shape) are noticed here and rebuilt below.
+  for (ColliderData* c : colliders) {
+    if (c->dirty) continue;
+    bool trigger = c->component->isTrigger;
+    if (trigger != c->builtTrigger || !(c->component->shape() == c->builtShape)) {
+      c->dirty = true;
+      structureDirty = true;
+    }
+  }
+  Resolve();
+
+  for (BodyData* bp : bodies) {
+    BodyData& b = *bp;
+    ApplyBodyFields(b);
+    Transform& t = b.component->transform();
+    btRigidBody& body = *b.body;
+    if (b.appliedKinematic) {
+      // Kinematic bodies follow their Transform (or their move target) every step, parents included.
+      Vec3 p = b.hasMovePosition ? b.movePosition : t.position();
+      Quat q = b.hasMoveRotation ? b.moveRotation : t.rotation();
+      btTransform target = b.ObjectToBody(p, q);
+      body.setInterpolationWorldTransform(body.getWorldTransform());
+      body.setWorldTransform(target);
+      if (b.hasMovePosition || b.hasMoveRotation) {
+        t.SetPositionAndRotation(p, q);
+      }
+      b.writtenPosition = t.localPosition();
+      b.writtenRotation = t.localRotation();
+    } else {
+      if (!SamePose(t.localPosition(), t.localRotation(), b.writtenPosition, b.writtenRotation)) {
+        btTransform moved = b.ObjectToBody(t.position(), t.rotation());
+        body.setCenterOfMassTransform(moved);
+        body.setInterpolationWorldTransform(moved);
+        body.activate(true);
+        b.writtenPosition = t.localPosition();
+        b.writtenRotation = t.localRotation();
+      }
+      if (b.hasMovePosition || b.hasMoveRotation) {
+        Vec3 p;
+        Quat q;
+        b.BodyToObject(p, q);
+        if (b.hasMovePosition) p = b.movePosition;
+        if (b.hasMoveRotation) q = glm::normalize(b.moveRotation);
+        btTransform moved = b.ObjectToBody(p, q);
+        body.setCenterOfMassTransform(moved);
+        body.setInterpolationWorldTransform(moved);
+        body.activate(true);
+      }
+    }
+    b.hasMovePosition = b.hasMoveRotation = false;
+
+    // Colliders of the body that code moved relative to it (a leaning body panel) follow.
+    bool shapesMoved = false;
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      ColliderData& c = *b.children[i];
+      Vec3 lp;
+      Quat lq;
+      RelativePose(t, c.component->transform(), lp, lq);
+      if (lp == c.localPosition && lq == c.localRotation) continue;
+      c.localPosition = lp;
+      c.localRotation = lq;
+      Vec3 origin = lp + lq * (c.builtScale * c.builtShape.center) - b.com;
+      b.compound->updateChildTransform(static_cast<int>(i), btTransform(ToBt(lq), ToBt(origin)), false);
+      shapesMoved = true;
+    }
+    if (shapesMoved) b.compound->recalculateLocalAabb();
+    b.wheels.clear();
+  }
+
+  // Wheels find their body each step (creation order), then learn where they sit on it and what they carry.
+  for (WheelCollider* w : wheels) {
+    Rigidbody* rb = w->GetComponentInParent<Rigidbody>();
+    w->BeginStep(nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), 0.0f);
+    if (!rb || !rb->data_ || !rb->data_->inWorld) continue;
+    rb->data_->wheels.push_back(w);
+  }
+  for (BodyData* bp : bodies) {
+    BodyData& b = *bp;
+    size_t n = b.wheels.size();
+    if (n == 0) continue;
+    if (b.body->getActivationState() != DISABLE_DEACTIVATION) b.body->setActivationState(DISABLE_DEACTIVATION);
+    Transform& t = b.component->transform();
+    float total = b.appliedKinematic ? 0.0f : b.component->mass;
+    // Two wheels (a bike) share the weight by the lever rule: each carries in proportion to how near the
+    // centre of mass it is along the body. Any other count shares it equally.
+    float frontShare = total / static_cast<float>(n);
+    if (n == 2) {
+      Vec3 p0, p1;
+      Quat q;
+      RelativePose(t, b.wheels[0]->transform(), p0, q);
+      RelativePose(t, b.wheels[1]->transform(), p1, q);
+      if (std::fabs(p0.z - p1.z) > 1e-3f) frontShare = std::clamp(total * (b.com.z - p1.z) / (p0.z - p1.z), 0.0f, total);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      Vec3 lp;
+      Quat lq;
+      RelativePose(t, b.wheels[i]->transform(), lp, lq);
+      float share = n == 2 ? (i == 0 ? frontShare : total - frontShare) : total / static_cast<float>(n);
+      b.wheels[i]->BeginStep(b.component, lp, lq, share);
+    }
+  }
+
+  // Static colliders that code moved, and triggers riding on bodies.
+  for (ColliderData* c : colliders) {
+    if (!c->object) continue;
+    Vec3 p;
+    Quat q;
+    if (c->body) {
+      Vec3 bp;
+      Quat bq;
+      c->body->BodyToObject(bp, bq);
+      q = bq * c->localRotation;
+      p = bp + bq * c->localPosition;
+    } else {
+      Transform& t = c->component->transform();
+      p = t.position();
+      q = t.rotation();
+      if (p == c->lastPosition && q == c->lastRotation) continue;
+    }
+    c->lastPosition = p;
+    c->lastRotation = q;
+    c->object->setWorldTransform(btTransform(ToBt(q), ToBt(p + q * (c->builtScale * c->builtShape.center))));
+    world.updateSingleAabb(c->object.get());
+  }
+  (void)dt;
+}
+
+void PhysicsWorld::Impl::PreSubstep(float h) {
+  using namespace RigidbodyConstraints;
+  for (BodyData* bp : bodies) {
+    BodyData& b = *bp;
+    if (b.appliedKinematic || !b.inWorld) continue;
+    btRigidBody& body = *b.body;
+    Rigidbody& r = *b.component;
+    btVector3 v = body.getLinearVelocity() * (1.0f / (1.0f + h * std::max(0.0f, r.drag)));
+    btVector3 w = body.getAngularVelocity() * (1.0f / (1.0f + h * std::max(0.0f, r.angularDrag)));
+    int c = b.appliedConstraints;
+    if (c & FreezePosition) v *= body.getLinearFactor();
+    if (c & FreezeRotation) {
+      btMatrix3x3 basis = body.getWorldTransform().getBasis();
+      btVector3 local = basis.transpose() * w;
+      if (c & FreezeRotationX) local.setX(0);
+      if (c & FreezeRotationY) local.setY(0);
+      if (c & FreezeRotationZ) local.setZ(0);
+      w = basis * local;
+    }
+    float limit = std::max(0.0f, r.maxAngularVelocity);
+    if (w.length2() > limit * limit) w *= limit / w.length();
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+  }
+}
+
+namespace {
+
+// The nearest solid thing a sphere sweep runs into, leaving out the moving body itself, triggers, and what
+// it only grazes or moves away from (resting contact is the solver's business).
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, btOverlappingPairCache* pairs)
+      : ClosestConvexResultCallback(from, to), me(self), cache(pairs), motion(to - from) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (other == me || !other->hasContactResponse()) return false;
+    return cache->needsBroadphaseCollision(proxy, const_cast<btCollisionObject*>(me)->getBroadphaseHandle());
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(motion) >= 0.0f || r.m_hitFraction <= 0.0f) return 1.0f;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const btCollisionObject* me;
+  btOverlappingPairCache* cache;
+  btVector3 motion;
+};
+
+}  // namespace
+
+// Bullet sweeps only convex bodies between steps; ours are compounds, so fast ones are swept here: a body
+// that passed through something is put back where it met it, and stops moving into it.
+void PhysicsWorld::Impl::SweepFastBodies() {
+  for (BodyData* bp : bodies) {
+    BodyData& b = *bp;
+    if (b.appliedCcd != CollisionDetectionMode::Continuous || b.appliedKinematic || !b.inWorld) continue;
+    btRigidBody& body = *b.body;
+    // The sphere sits inside the shapes (not at the centre of mass, which may be low or outside them).
+    btVector3 start = b.stepStart * b.sweepCentre;
+    btVector3 end = body.getCenterOfMassTransform() * b.sweepCentre;
+    btVector3 motion = end - start;
+    if (b.sweepRadius <= 0.0f || motion.length2() < b.sweepRadius * b.sweepRadius) continue;
+    btSphereShape probe(b.sweepRadius);
+    SweepCallback hit(start, end, &body, world.getPairCache());
+    world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), start),
+                          btTransform(btQuaternion::getIdentity(), end), hit);
+    if (!hit.hasHit() || hit.m_closestHitFraction >= 1.0f) continue;
+    btVector3 n = hit.m_hitNormalWorld.normalized();
+    btTransform t = body.getCenterOfMassTransform();
+    t.setOrigin(t.getOrigin() - motion * (1.0f - std::max(0.0f, hit.m_closestHitFraction - 0.01f)));
+    body.setCenterOfMassTransform(t);
+    btVector3 v = body.getLinearVelocity();
+    float into = v.dot(n);
+    if (into < 0.0f) body.setLinearVelocity(v - n * into);
+  }
+}
+
+void PhysicsWorld::Impl::SyncOut() {
+  for (BodyData* bp : bodies) {
+    BodyData& b = *bp;
+    if (b.appliedKinematic || !b.inWorld) continue;
+    Vec3 p;
+    Quat q;
+    b.BodyToObject(p, q);
+    Transform& t = b.component->transform();
+    t.SetPositionAndRotation(p, q);
+    b.writtenPosition = t.localPosition();
+    b.writtenRotation = t.localRotation();
+  }
+}
+
+}  // namespace engine
