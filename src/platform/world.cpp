@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/engine.h"
+#include "platform/routines.h"
+
 namespace engine {
 
 World::World() { scenes_.push_back({kPersistentScene, "DontDestroyOnLoad", -1}); }
@@ -99,8 +102,14 @@ void World::RefreshActivation(GameObject& object) {
   std::vector<std::weak_ptr<const int>> lives;
   lives.reserve(affected.size());
   for (Component* c : affected) lives.push_back(c->lifeToken());
+  // Routines end with their object's activity, even when something switches it back on before they run.
+  RoutineScheduler* routines = Engine::exists() && &Engine::current().world() == this ? &Engine::current().routines()
+                                                                                       : nullptr;
   for (size_t i = 0; i < affected.size(); ++i) {
-    if (!lives[i].expired()) RefreshActivation(*affected[i]);
+    if (lives[i].expired()) continue;
+    RefreshActivation(*affected[i]);
+    if (routines && !lives[i].expired() && !affected[i]->gameObject().activeInHierarchy())
+      routines->StopAll(*affected[i]);
   }
 }
 

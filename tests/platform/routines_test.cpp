@@ -124,6 +124,24 @@ TEST_F(RoutinesTest, RoutineThatStopsItselfEndsAtItsNextWait) {
   }
 }
 
+TEST_F(RoutinesTest, SwitchingTheObjectOffStopsItsRoutinesEvenIfItIsSwitchedBackOn) {
+  // Off and on again before the routines run, on the object itself or on its parent.
+  for (bool viaParent : {false, true}) {
+    Restart();
+    auto& parent = world().CreateObject("Parent");
+    Waiter& w = Make(false, 0.5f);
+    w.transform().SetParent(&parent.transform());
+    Step();
+    ASSERT_EQ(w.steps, 1);
+    engine::GameObject& switched = viaParent ? parent : w.gameObject();
+    switched.SetActive(false);
+    switched.SetActive(true);
+    StepSeconds(1.0);
+    EXPECT_EQ(w.steps, 1) << (viaParent ? "parent" : "own object") << " switched off and on";
+    EXPECT_EQ(engine().routines().activeCount(), 0u);
+  }
+}
+
 TEST_F(RoutinesTest, NestedRoutineRunsInsideItsParent) {
   class Parent : public engine::Component {
    public:
