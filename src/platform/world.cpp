@@ -64,14 +64,22 @@ void World::EndBatch() {
   if (--batchDepth_ > 0) return;
   std::vector<Component*> waking;
   waking.swap(awaitingBatch_);
-  // A component destroyed by an earlier Awake of the batch has its slot cleared.
-  for (Component* c : waking) {
-    if (c && passList_[c->passSlot_] == c && !c->destroyPending_) Wake(*c);
+  // An earlier Awake of the batch may destroy later ones, or free them outright by switching scene at once.
+  std::vector<std::weak_ptr<const int>> lives;
+  lives.reserve(waking.size());
+  for (Component* c : waking) lives.push_back(c ? c->lifeToken() : std::weak_ptr<const int>());
+  for (size_t i = 0; i < waking.size(); ++i) {
+    Component* c = waking[i];
+    if (!lives[i].expired() && passList_[c->passSlot_] == c && !c->destroyPending_) Wake(*c);
   }
 }
 
 void World::Wake(Component& c) {
-  if (!c.awoken_ && c.gameObject().activeInHierarchy()) Dispatch(c, Hook::Awake);
+  if (!c.awoken_ && c.gameObject().activeInHierarchy()) {
+    std::weak_ptr<const int> life = c.lifeToken();
+    Dispatch(c, Hook::Awake);
+    if (life.expired()) return;  // its Awake switched scene at once and took it along
+  }
   if (c.awoken_ && !c.enableDelivered_ && c.isActiveAndEnabled() && !c.destroyPending_) Dispatch(c, Hook::OnEnable);
 }
 

@@ -19,6 +19,19 @@ class Marker : public engine::Component {
 
 REGISTER_COMPONENT(Marker) { fields.field("value", &Marker::value).field("target", &Marker::target); }
 
+// Switches scene at once from its Awake, while the rest of its own scene is still waiting to wake.
+class SwitchOnAwake : public engine::Component {
+ public:
+  static inline int awakes = 0;
+  std::string to;
+  void Awake() override {
+    ++awakes;
+    if (!to.empty()) engine::Engine::current().scenes().LoadSceneNow(to);
+  }
+};
+
+REGISTER_COMPONENT(SwitchOnAwake) { fields.field("to", &SwitchOnAwake::to); }
+
 // Scene files in a folder of their own, with an Engine that reads from there.
 class ScenesTest : public ::testing::Test {
  protected:
@@ -86,6 +99,18 @@ TEST_F(ScenesTest, UnloadNotifiesAndOnlyPersistentObjectsSurvive) {
   EXPECT_FALSE(local) << "a reference into an unloaded scene reads as empty";
   EXPECT_EQ(engine::GameObject::Find("Keeper"), keeper);
   EXPECT_NE(engine::GameObject::Find("Title"), nullptr);
+}
+
+TEST_F(ScenesTest, SceneSwitchedAtOnceFromAnAwakeLeavesTheRestOfTheOldSceneUnwoken) {
+  Write("Jump", R"({"objects":[{"name":"J","components":[{"type":"SwitchOnAwake","to":"Menu"}]},
+                               {"name":"Later","components":[{"type":"SwitchOnAwake"},{"type":"Marker"}]}]})");
+  SwitchOnAwake::awakes = 0;
+  EXPECT_TRUE(engine_->scenes().LoadSceneNow("Jump"));
+  EXPECT_EQ(SwitchOnAwake::awakes, 1) << "objects of the unloaded scene never wake";
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Menu");
+  EXPECT_EQ(engine::GameObject::Find("Later"), nullptr);
+  EXPECT_NE(engine::GameObject::Find("Title"), nullptr);
+  engine_->StepFrames(2);
 }
 
 TEST_F(ScenesTest, MalformedFileIsRefusedNamingFileObjectAndFieldAndTheSceneStays) {
