@@ -50,7 +50,9 @@ GameObject& World::CreateObject(std::string name, int scene) {
 void World::ComponentAttached(Component& c) {
   c.passSlot_ = passList_.size();
   passList_.push_back(&c);
-  if (batchDepth_ > 0) {
+  if (c.gameObject().destroyPending_) {
+    c.destroyPending_ = true;  // added to an object on its way out (from a farewell hook): it goes unwoken
+  } else if (batchDepth_ > 0) {
     awaitingBatch_.push_back(&c);
   } else {
     Wake(c);
@@ -157,12 +159,13 @@ void World::FlushDestroyed() {
       if (c->enableDelivered_) Dispatch(*c, Hook::OnDisable);
       if (c->awoken_) Dispatch(*c, Hook::OnDestroy);
     }
+    // By index: a hook may add components to its own object.
     for (GameObject* o : dying)
-      for (auto& c : o->components_)
-        if (c->enableDelivered_) Dispatch(*c, Hook::OnDisable);
+      for (size_t i = 0; i < o->components_.size(); ++i)
+        if (Component& c = *o->components_[i]; c.enableDelivered_) Dispatch(c, Hook::OnDisable);
     for (GameObject* o : dying)
-      for (auto& c : o->components_)
-        if (c->awoken_) Dispatch(*c, Hook::OnDestroy);
+      for (size_t i = 0; i < o->components_.size(); ++i)
+        if (Component& c = *o->components_[i]; c.awoken_) Dispatch(c, Hook::OnDestroy);
 
     for (Component* c : dyingComponents) {
       passList_[c->passSlot_] = nullptr;

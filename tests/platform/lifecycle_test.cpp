@@ -166,4 +166,36 @@ TEST_F(LifecycleTest, ComponentAddedDuringAPassWaitsForTheNextPass) {
   EXPECT_EQ(Take().front(), "late.Start");
 }
 
+TEST_F(LifecycleTest, FarewellHooksMayAddComponentsAndObjects) {
+  // Components added to the dying object go with it unwoken; what is added elsewhere lives on.
+  class Farewell : public engine::Component {
+   public:
+    engine::GameObject* survivor = nullptr;
+    void OnDisable() override {
+      for (int i = 0; i < 8; ++i) gameObject().AddComponent<Recorder>().label = "late";
+      survivor->AddComponent<Recorder>().label = "kept";
+    }
+    void OnDestroy() override {
+      for (int i = 0; i < 8; ++i) gameObject().AddComponent<Recorder>().label = "later";
+      world().CreateObject("Debris").AddComponent<Recorder>().label = "debris";
+    }
+    engine::World& world() { return engine::Engine::current().world(); }
+  };
+  auto& survivor = world().CreateObject("Survivor");
+  auto& dying = world().CreateObject("Dying");
+  dying.AddComponent<Farewell>().survivor = &survivor;
+  Step();
+  engine::Destroy(&dying);
+  Step();
+  // Only the survivor's and the debris' new components woke (they note before their label is set).
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Awake", "r.OnEnable"}));
+  EXPECT_EQ(world().Find("Dying"), nullptr);
+  ASSERT_NE(world().Find("Debris"), nullptr);
+  ASSERT_NE(survivor.GetComponent<Recorder>(), nullptr);
+  Step();
+  auto journal = Take();
+  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 2),
+            (std::vector<std::string>{"kept.Start", "debris.Start"}));
+}
+
 }  // namespace
