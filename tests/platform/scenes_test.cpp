@@ -134,6 +134,10 @@ TEST_F(ScenesTest, RefusalsCoverTypesTemplatesAndReferences) {
       {R"({"objects":[{"template":"absent/Thing"}]})", "no template 'absent/Thing'"},
       {R"({"objects":[{"name":"A","position":[1,2]}]})", "'position'"},
       {R"({"objects":[{"name":"A","layr":3}]})", "'layr'"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Marker","value":3000000000}]}]})",
+       "'value': expected a whole number from -2147483648 to 2147483647"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Marker","value":-4294967296}]}]})",
+       "'value': expected a whole number from"},
       {R"({"objects":{}})", "expected {\"objects\""},
   };
   for (const auto& [text, expected] : cases) {
