@@ -113,6 +113,31 @@ TEST_F(ScenesTest, SceneSwitchedAtOnceFromAnAwakeLeavesTheRestOfTheOldSceneUnwok
   engine_->StepFrames(2);
 }
 
+TEST_F(ScenesTest, ChildTakenOffAPersistentObjectStaysInThePersistentScene) {
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  engine::GameObject* keeper = engine::GameObject::Find("Keeper");
+  engine::GameObject& badge = engine_->world().CreateObject("Badge");  // made in the Splash scene
+  badge.transform().SetParent(&keeper->transform());
+  engine::DontDestroyOnLoad(keeper);
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Menu"));
+  badge.transform().SetParent(nullptr);
+  EXPECT_EQ(badge.scene(), engine::World::kPersistentScene) << "a root of the scene it was in, not of the gone Splash";
+  // And one taken off a Menu object is a root of Menu, so it goes with Menu.
+  engine::Ref<engine::GameObject> logo = engine::GameObject::Find("Title/Logo");
+  ASSERT_TRUE(logo);
+  logo->transform().SetParent(&keeper->transform());
+  logo->transform().SetParent(nullptr);
+  EXPECT_EQ(logo->scene(), engine::World::kPersistentScene);
+  engine::Ref<engine::GameObject> title = engine::GameObject::Find("Title");
+  engine::GameObject& stray = engine_->world().CreateObject("Stray", engine::World::kPersistentScene);
+  stray.transform().SetParent(&title->transform());
+  stray.transform().SetParent(nullptr);
+  engine::Ref<engine::GameObject> strayRef = &stray;
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  EXPECT_FALSE(strayRef) << "it was a root of Menu when Menu was unloaded";
+  EXPECT_EQ(engine::GameObject::Find("Badge"), &badge);
+}
+
 TEST_F(ScenesTest, MalformedFileIsRefusedNamingFileObjectAndFieldAndTheSceneStays) {
   ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
   auto op = engine::Scenes::LoadSceneAsync("Broken");
