@@ -255,11 +255,6 @@ void Component::StopAllCoroutines() { Engine::current().routines().StopAll(*this
 
 // ---- Clone and destroy -----------------------------------------------------------------------------------
 
-GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
-  GameObject* copy = Instantiate(original, parent);
-  if (copy) copy->transform().SetPositionAndRotation(position, rotation);
-  return copy;
-}
 
 void Destroy(GameObject* object) {
   if (object) object->world().MarkDestroyed(*object);

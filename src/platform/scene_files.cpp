@@ -296,11 +296,21 @@ GameObject* CloneFrom(const Json& description, const std::string& file, const st
 }
 }  // namespace
 
-GameObject* Instantiate(const GameObject& original, Transform* parent) {
+namespace {
+GameObject* CloneLive(const GameObject& original, Transform* parent, const Vec3* position, const Quat* rotation) {
   std::vector<GameObject*> externals;
   Json description = DescribeObject(original, externals);
   description["name"] = original.name() + "(Clone)";
-  return CloneFrom(description, "clone of '" + original.name() + "'", externals, parent, nullptr, nullptr);
+  return CloneFrom(description, "clone of '" + original.name() + "'", externals, parent, position, rotation);
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  return CloneLive(original, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return CloneLive(original, parent, &position, &rotation);
 }
 
 GameObject* Instantiate(const Template& original, const Vec3& position, const Quat& rotation, Transform* parent) {

@@ -47,6 +47,17 @@ class Spawner : public engine::Component {
 
 REGISTER_COMPONENT(Spawner) { fields.field("original", &Spawner::original); }
 
+// Notes the pose its object has when it wakes.
+class PoseProbe : public engine::Component {
+ public:
+  engine::Vec3 awakePosition{0.0f};
+  engine::Quat enablePose = engine::mathf::Identity();
+  void Awake() override { awakePosition = transform().position(); }
+  void OnEnable() override { enablePose = transform().rotation(); }
+};
+
+REGISTER_COMPONENT(PoseProbe) {}
+
 class LifecycleTest : public testing_support::SceneFixture {
  protected:
   void SetUp() override { Journal().clear(); }
@@ -196,6 +207,21 @@ TEST_F(LifecycleTest, FarewellHooksMayAddComponentsAndObjects) {
   auto journal = Take();
   EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 2),
             (std::vector<std::string>{"kept.Start", "debris.Start"}));
+}
+
+TEST_F(LifecycleTest, CloneAwakeSeesThePoseItWasPlacedAt) {
+  // Awake and OnEnable of a copy placed at a position and rotation already see that pose, whether the copy
+  // comes from a live object or a template.
+  auto& original = world().CreateObject("Original");
+  original.AddComponent<PoseProbe>();
+  const engine::Vec3 where(4, 5, 6);
+  const engine::Quat turn = engine::mathf::Euler(engine::Vec3(0, 90, 0));
+  engine::GameObject* copy = engine::Instantiate(original, where, turn);
+  ASSERT_NE(copy, nullptr);
+  auto* probe = copy->GetComponent<PoseProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->awakePosition, where);
+  EXPECT_NEAR(std::abs(glm::dot(probe->enablePose, turn)), 1.0f, 1e-5f);
 }
 
 }  // namespace
