@@ -138,6 +138,29 @@ TEST_F(ScenesTest, ChildTakenOffAPersistentObjectStaysInThePersistentScene) {
   EXPECT_EQ(engine::GameObject::Find("Badge"), &badge);
 }
 
+TEST_F(ScenesTest, SceneListenersOfAGoneOwnerAreDroppedAndListenersMayAddListeners) {
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  // A component of Splash listens for switches; it is gone with Splash.
+  static int heardByGone = 0;
+  heardByGone = 0;
+  Marker* local = engine::GameObject::Find("Local")->GetComponent<Marker>();
+  engine_->scenes().OnSceneLoaded([local](const engine::SceneInfo&) { heardByGone += local->value; }, local);
+  std::vector<std::string> heard;
+  engine_->scenes().OnSceneLoaded([&](const engine::SceneInfo& s) {
+    heard.push_back(s.name);
+    if (heard.size() == 1)
+      for (int i = 0; i < 8; ++i)
+        engine_->scenes().OnSceneLoaded([&](const engine::SceneInfo& later) { heard.push_back("+" + later.name); });
+  });
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Menu"));
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  EXPECT_EQ(heardByGone, 0) << "its owner went with the Splash scene before the switch was told";
+  ASSERT_EQ(heard.size(), 10u);
+  EXPECT_EQ(heard[0], "Menu");
+  EXPECT_EQ(heard[1], "Splash");
+  EXPECT_EQ(heard[2], "+Splash") << "listeners added while listening hear the next switch";
+}
+
 TEST_F(ScenesTest, MalformedFileIsRefusedNamingFileObjectAndFieldAndTheSceneStays) {
   ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
   auto op = engine::Scenes::LoadSceneAsync("Broken");
