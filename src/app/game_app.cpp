@@ -36,6 +36,9 @@ engine::Json PrefsAsJson(const engine::PrefStore& store) {
   return out;
 }
 
+// Stored or file-given text need not be UTF-8; a broken byte is shown replaced instead of ending the program.
+std::string Printable(const engine::Json& json) { return json.dump(-1, ' ', false, engine::Json::error_handler_t::replace); }
+
 // Layer names are settings: {"8": "Bike", "9": "Track"}.
 void LoadLayerNames(const std::string& file) {
   std::ifstream in(file);
@@ -85,7 +88,7 @@ int Run(const Options& options) {
     return 1;
   }
   if (options.prefsDump) {
-    std::cout << PrefsAsJson(*prefs).dump() << '\n';
+    std::cout << Printable(PrefsAsJson(*prefs)) << '\n';
     return 0;
   }
 
@@ -122,7 +125,7 @@ int Run(const Options& options) {
                         {"game_seconds", engine.clock().time()},
                         {"wall_seconds", wall}};
     for (auto& contributor : Contributors()) contributor(engine, report);
-    std::cout << report.dump() << '\n';
+    std::cout << Printable(report) << '\n';
   }
   return code;
 }

@@ -63,6 +63,9 @@ void Manager::Awake() {
 }
 
 void Manager::Start() {
+  // The load sequence belongs to the run's one Manager: a later copy re-reading storage would throw away
+  // the coins gained since the last save.
+  if (instance.get() != this) return;
   if (!Prefs::HasKey(kFirstTime)) {
     Prefs::SetInt(kFirstTime, 1);
     database = Database();

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/mathf.h"
@@ -189,6 +192,13 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
     if (!j.is_number()) throw DataError("expected a number");
     if constexpr (std::is_integral_v<T>) {
       if (!j.is_number_integer()) throw DataError("expected a whole number");
+      // Out of the field's range would wrap silently into some other value.
+      bool fits = j.is_number_unsigned()
+                      ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                      : std::in_range<T>(j.get<std::int64_t>());
+      if (!fits)
+        throw DataError("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                        std::to_string(std::numeric_limits<T>::max()));
     }
     v = j.get<T>();
   }

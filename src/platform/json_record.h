@@ -9,11 +9,14 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,6 +45,11 @@ class Writer {
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
       out_ += std::to_string(static_cast<long long>(value));
     } else if constexpr (std::is_floating_point_v<T>) {
+      // JSON has no infinity or NaN; null keeps the text readable and reads back as a missing number.
+      if (!std::isfinite(value)) {
+        out_ += "null";
+        return;
+      }
       char buffer[32];
       auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
       out_.append(buffer, result.ptr);
@@ -92,11 +100,24 @@ class Reader {
       value = j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
       if (!j.is_number_integer()) return false;
-      value = j.get<T>();
+      // A number the field cannot hold is refused, not wrapped into some other value.
+      if (j.is_number_unsigned()) {
+        auto n = j.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+        value = static_cast<T>(n);
+      } else {
+        auto n = j.get<std::int64_t>();
+        if (!std::in_range<T>(n)) return false;
+        value = static_cast<T>(n);
+      }
     } else if constexpr (std::is_enum_v<T>) {
       if (!j.is_number_integer()) return false;
       value = static_cast<T>(j.get<std::underlying_type_t<T>>());
     } else if constexpr (std::is_floating_point_v<T>) {
+      if (j.is_null()) {
+        value = T{};  // how a non-finite number was written
+        return true;
+      }
       if (!j.is_number()) return false;
       value = j.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {

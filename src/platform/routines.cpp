@@ -19,6 +19,8 @@ struct RoutineScheduler::Task {
   double wakeAt = 0.0;
   long suspendedFrame = 0;
   bool pushed = false;
+  bool running = false;  // its frames are on the call stack now
+  bool stopped = false;  // stopped while running: dropped as soon as it suspends
   ~Task() {
     for (auto h : stack) h.destroy();
   }
@@ -72,8 +74,15 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   task->ownerLife = owner.lifeToken();
   task->stack.push_back(handle);
   RoutineId id = task->id;
+  // Listed before its first step, so that step can already stop it.
+  Task* started = task.get();
+  tasks_.push_back(std::move(task));
   // Run up to the first wait now, as a caller expects from starting a routine.
-  if (Resume(*task)) tasks_.push_back(std::move(task));
+  if (!Resume(*started)) {
+    for (auto& slot : tasks_)
+      if (slot.get() == started) slot.reset();
+    Compact();
+  }
   return id;
 }
 
@@ -94,11 +103,16 @@ void RoutineScheduler::PushNested(Routine::Handle child) {
 bool RoutineScheduler::Resume(Task& task) {
   Task* outer = running_;
   running_ = &task;
+  task.running = true;
   bool alive = true;
   while (true) {
     task.pushed = false;
     Routine::Handle top = task.stack.back();
     top.resume();
+    if (task.stopped) {
+      alive = false;
+      break;
+    }
     if (task.pushed) continue;  // a nested routine starts at once
     if (!top.done()) break;     // it is waiting
     top.destroy();
@@ -110,6 +124,7 @@ bool RoutineScheduler::Resume(Task& task) {
     // The nested routine ended: its parent goes on in the same frame.
     if (OwnerGone(task)) break;
   }
+  task.running = false;
   running_ = outer;
   return alive;
 }
@@ -158,20 +173,25 @@ void RoutineScheduler::Tick() {
   }
 }
 
-void RoutineScheduler::Stop(RoutineId id) {
-  for (auto& task : tasks_) {
-    if (task && task->id == id) {
-      if (running_ == task.get()) return;  // a routine cannot destroy its own running frame
-      task.reset();
-    }
+// A task whose frames are running (it stops itself, or a routine it started stops it) cannot be destroyed
+// under its own feet; it is marked and dropped when it next suspends.
+void RoutineScheduler::Drop(std::unique_ptr<Task>& task) {
+  if (task->running) {
+    task->stopped = true;
+  } else {
+    task.reset();
   }
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+  for (auto& task : tasks_)
+    if (task && task->id == id) Drop(task);
   Compact();
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-  for (auto& task : tasks_) {
-    if (task && task->owner == &owner && running_ != task.get()) task.reset();
-  }
+  for (auto& task : tasks_)
+    if (task && task->owner == &owner) Drop(task);
   Compact();
 }
 

@@ -109,6 +109,7 @@ class RoutineScheduler {
   struct Call;
   bool Resume(Task& task);  // false once the task has finished
   bool OwnerGone(const Task& task) const;
+  void Drop(std::unique_ptr<Task>& task);
   void Compact();
 
   const Clock& clock_;

@@ -81,12 +81,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vec3 worldPosition = position();
   Quat worldRotation = rotation();
   Vec3 worldScale = lossyScale();
+  // A child belongs to its root's scene; taken off, it stays a root of that scene (its root may have
+  // moved to the persistent scene since the child was made).
+  int scene = owner_->scene();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) {
     parent_->children_.push_back(this);
-    owner_->scene_ = parent_->owner_->scene();
+    scene = parent_->owner_->scene();
   }
+  owner_->scene_ = scene;
   if (worldPositionStays) {
     setPosition(worldPosition);
     setRotation(worldRotation);
@@ -251,11 +255,6 @@ void Component::StopAllCoroutines() { Engine::current().routines().StopAll(*this
 
 // ---- Clone and destroy -----------------------------------------------------------------------------------
 
-GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
-  GameObject* copy = Instantiate(original, parent);
-  if (copy) copy->transform().SetPositionAndRotation(position, rotation);
-  return copy;
-}
 
 void Destroy(GameObject* object) {
   if (object) object->world().MarkDestroyed(*object);

@@ -199,8 +199,14 @@ std::vector<GameObject*> BuildSceneObjects(World& world, const Json& sceneData, 
     world.EndBatch();
     throw;
   }
+  std::vector<std::weak_ptr<const int>> lives;
+  for (GameObject* root : builder.roots()) lives.push_back(root->lifeToken());
   world.EndBatch();
-  return builder.roots();
+  // A hook that switched scene at once has freed them; return only what is still there.
+  std::vector<GameObject*> roots;
+  for (size_t i = 0; i < lives.size(); ++i)
+    if (!lives[i].expired()) roots.push_back(builder.roots()[i]);
+  return roots;
 }
 
 GameObject* BuildTemplateObject(World& world, const Json& objectData, int scene, Transform* parent,
@@ -228,8 +234,9 @@ GameObject* BuildTemplateObject(World& world, const Json& objectData, int scene,
     world.EndBatch();
     throw;
   }
+  std::weak_ptr<const int> life = root->lifeToken();
   world.EndBatch();
-  return root;
+  return life.expired() ? nullptr : root;  // nullptr when one of its own Awakes switched scene at once
 }
 
 Json DescribeObject(const GameObject& object, std::vector<GameObject*>& externals) {
@@ -283,16 +290,27 @@ GameObject* CloneFrom(const Json& description, const std::string& file, const st
   } catch (const DataError& e) {
     Log(std::string("clone refused: ") + e.what());
   }
+  std::weak_ptr<const int> life = copy ? copy->lifeToken() : std::weak_ptr<const int>();
   world.EndBatch();
-  return copy;
+  return life.expired() ? nullptr : copy;  // nullptr too when one of its Awakes switched scene at once
+}
+}  // namespace
+
+namespace {
+GameObject* CloneLive(const GameObject& original, Transform* parent, const Vec3* position, const Quat* rotation) {
+  std::vector<GameObject*> externals;
+  Json description = DescribeObject(original, externals);
+  description["name"] = original.name() + "(Clone)";
+  return CloneFrom(description, "clone of '" + original.name() + "'", externals, parent, position, rotation);
 }
 }  // namespace
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
-  std::vector<GameObject*> externals;
-  Json description = DescribeObject(original, externals);
-  description["name"] = original.name() + "(Clone)";
-  return CloneFrom(description, "clone of '" + original.name() + "'", externals, parent, nullptr, nullptr);
+  return CloneLive(original, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return CloneLive(original, parent, &position, &rotation);
 }
 
 GameObject* Instantiate(const Template& original, const Vec3& position, const Quat& rotation, Transform* parent) {

@@ -119,7 +119,7 @@ bool SceneManager::Activate(const std::string& name, const Json& data) {
     if (s.handle != World::kPersistentScene) old.push_back(s);
   for (const auto& s : old) {
     world.UnloadScene(s.handle);
-    for (auto& listener : unloaded_) listener(s);
+    Notify(unloaded_, s);
   }
   int handle = world.CreateScene(name, BuildIndexOf(name));
   world.SetActiveScene(handle);
@@ -131,8 +131,16 @@ bool SceneManager::Activate(const std::string& name, const Json& data) {
     Log(std::string("scenes: refused: ") + e.what());
     return false;
   }
-  for (auto& listener : loaded_) listener(world.activeScene());
+  Notify(loaded_, world.activeScene());
   return true;
+}
+
+void SceneManager::Notify(std::vector<Listener>& listeners, const SceneInfo& scene) {
+  std::erase_if(listeners, [](const Listener& l) { return l.gone(); });
+  // A copy: a listener may add listeners, or its owner may go, while the list is being called.
+  std::vector<Listener> now = listeners;
+  for (const auto& l : now)
+    if (!l.gone()) l.fn(scene);
 }
 
 void SceneManager::Tick() {

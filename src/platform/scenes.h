@@ -104,8 +104,14 @@ class SceneManager {
   bool LoadSceneNow(std::string_view name);
 
   SceneInfo activeScene() const;
-  void OnSceneUnloaded(std::function<void(const SceneInfo&)> listener) { unloaded_.push_back(std::move(listener)); }
-  void OnSceneLoaded(std::function<void(const SceneInfo&)> listener) { loaded_.push_back(std::move(listener)); }
+  // A listener given an owner (the component that listens, say) is dropped once the owner is gone.
+  // Listeners may add listeners; those hear the next switch.
+  void OnSceneUnloaded(std::function<void(const SceneInfo&)> listener, const Object* owner = nullptr) {
+    unloaded_.push_back(Listener(std::move(listener), owner));
+  }
+  void OnSceneLoaded(std::function<void(const SceneInfo&)> listener, const Object* owner = nullptr) {
+    loaded_.push_back(Listener(std::move(listener), owner));
+  }
 
   // End of frame: advances asynchronous loads and performs a pending switch.
   void Tick();
@@ -127,8 +133,17 @@ class SceneManager {
   std::string dir_;
   std::vector<std::string> buildList_;
   std::vector<Pending> pending_;
-  std::vector<std::function<void(const SceneInfo&)>> unloaded_;
-  std::vector<std::function<void(const SceneInfo&)>> loaded_;
+  struct Listener {
+    Listener(std::function<void(const SceneInfo&)> f, const Object* owner)
+        : fn(std::move(f)), owned(owner != nullptr), life(owner ? owner->lifeToken() : std::weak_ptr<const int>()) {}
+    std::function<void(const SceneInfo&)> fn;
+    bool owned;
+    std::weak_ptr<const int> life;
+    bool gone() const { return owned && life.expired(); }
+  };
+  static void Notify(std::vector<Listener>& listeners, const SceneInfo& scene);
+  std::vector<Listener> unloaded_;
+  std::vector<Listener> loaded_;
 };
 
 // The current Engine's scene manager, as the game's components call it.

@@ -131,8 +131,10 @@ void TweenSystem::Advance(float gameDt, float realDt) {
       progress = t.eased_->progress.seek(fraction);
     }
     float value = t.from_ + (t.to_ - t.from_) * progress;
+    // A callback may cancel its own tween; it then stops at once, without its later callbacks.
     if (t.apply_) t.apply_(value);
-    if (t.onUpdate_) t.onUpdate_(value);
+    if (t.onUpdate_ && !t.cancelled_) t.onUpdate_(value);
+    if (t.cancelled_) continue;
     if (t.elapsed_ >= t.duration_) {
       t.cancelled_ = true;
       if (t.onComplete_) t.onComplete_();

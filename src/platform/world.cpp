@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/engine.h"
+#include "platform/routines.h"
+
 namespace engine {
 
 World::World() { scenes_.push_back({kPersistentScene, "DontDestroyOnLoad", -1}); }
@@ -47,7 +50,9 @@ GameObject& World::CreateObject(std::string name, int scene) {
 void World::ComponentAttached(Component& c) {
   c.passSlot_ = passList_.size();
   passList_.push_back(&c);
-  if (batchDepth_ > 0) {
+  if (c.gameObject().destroyPending_) {
+    c.destroyPending_ = true;  // added to an object on its way out (from a farewell hook): it goes unwoken
+  } else if (batchDepth_ > 0) {
     awaitingBatch_.push_back(&c);
   } else {
     Wake(c);
@@ -61,14 +66,22 @@ void World::EndBatch() {
   if (--batchDepth_ > 0) return;
   std::vector<Component*> waking;
   waking.swap(awaitingBatch_);
-  // A component destroyed by an earlier Awake of the batch has its slot cleared.
-  for (Component* c : waking) {
-    if (c && passList_[c->passSlot_] == c && !c->destroyPending_) Wake(*c);
+  // An earlier Awake of the batch may destroy later ones, or free them outright by switching scene at once.
+  std::vector<std::weak_ptr<const int>> lives;
+  lives.reserve(waking.size());
+  for (Component* c : waking) lives.push_back(c ? c->lifeToken() : std::weak_ptr<const int>());
+  for (size_t i = 0; i < waking.size(); ++i) {
+    Component* c = waking[i];
+    if (!lives[i].expired() && passList_[c->passSlot_] == c && !c->destroyPending_) Wake(*c);
   }
 }
 
 void World::Wake(Component& c) {
-  if (!c.awoken_ && c.gameObject().activeInHierarchy()) Dispatch(c, Hook::Awake);
+  if (!c.awoken_ && c.gameObject().activeInHierarchy()) {
+    std::weak_ptr<const int> life = c.lifeToken();
+    Dispatch(c, Hook::Awake);
+    if (life.expired()) return;  // its Awake switched scene at once and took it along
+  }
   if (c.awoken_ && !c.enableDelivered_ && c.isActiveAndEnabled() && !c.destroyPending_) Dispatch(c, Hook::OnEnable);
 }
 
@@ -99,8 +112,14 @@ void World::RefreshActivation(GameObject& object) {
   std::vector<std::weak_ptr<const int>> lives;
   lives.reserve(affected.size());
   for (Component* c : affected) lives.push_back(c->lifeToken());
+  // Routines end with their object's activity, even when something switches it back on before they run.
+  RoutineScheduler* routines = Engine::exists() && &Engine::current().world() == this ? &Engine::current().routines()
+                                                                                       : nullptr;
   for (size_t i = 0; i < affected.size(); ++i) {
-    if (!lives[i].expired()) RefreshActivation(*affected[i]);
+    if (lives[i].expired()) continue;
+    RefreshActivation(*affected[i]);
+    if (routines && !lives[i].expired() && !affected[i]->gameObject().activeInHierarchy())
+      routines->StopAll(*affected[i]);
   }
 }
 
@@ -140,12 +159,13 @@ void World::FlushDestroyed() {
       if (c->enableDelivered_) Dispatch(*c, Hook::OnDisable);
       if (c->awoken_) Dispatch(*c, Hook::OnDestroy);
     }
+    // By index: a hook may add components to its own object.
     for (GameObject* o : dying)
-      for (auto& c : o->components_)
-        if (c->enableDelivered_) Dispatch(*c, Hook::OnDisable);
+      for (size_t i = 0; i < o->components_.size(); ++i)
+        if (Component& c = *o->components_[i]; c.enableDelivered_) Dispatch(c, Hook::OnDisable);
     for (GameObject* o : dying)
-      for (auto& c : o->components_)
-        if (c->awoken_) Dispatch(*c, Hook::OnDestroy);
+      for (size_t i = 0; i < o->components_.size(); ++i)
+        if (Component& c = *o->components_[i]; c.awoken_) Dispatch(c, Hook::OnDestroy);
 
     for (Component* c : dyingComponents) {
       passList_[c->passSlot_] = nullptr;

@@ -137,6 +137,16 @@ TEST_F(ManagerTest, ActiveLevelMovesBothModesToTheirLastLevelOnEveryCreation) {
   EXPECT_NE(Manager::instance.get(), nullptr);
 }
 
+TEST_F(ManagerTest, ASecondManagerLeavesTheLiveDataAlone) {
+  Manager& first = StartManager();
+  Manager::database->Coin(40);  // not saved yet: the wallet reaches storage on pause or quit
+  Load(kManagerScene);          // the start-up scene's Manager once more
+  Step();
+  EXPECT_EQ(Manager::instance.get(), &first);
+  ASSERT_TRUE(Manager::database);
+  EXPECT_EQ(Manager::database->Coin(), 40) << "the load sequence runs once per process";
+}
+
 TEST_F(ManagerTest, UnreadableRecordsAreKeptAsideAndTheGameGoesOn) {
   prefs().SetInt("FirstTime", 1);
   prefs().SetString("MotorGame", "{\"_coin\":12");  // cut short

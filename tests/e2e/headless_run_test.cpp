@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/prefs.h"
 
 namespace {
 
@@ -65,6 +68,25 @@ TEST_F(HeadlessRunTest, RefusesBadArgumentsAndUnknownScenes) {
   Result help = RunProgram("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--prefs-dump"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, DumpShowsEveryStoredValueEvenOnesJsonCannotHoldAsTheyAre) {
+  // Text that is not UTF-8 and a number JSON cannot write, as a store may come to hold them.
+  std::filesystem::create_directories(dir_);
+  {
+    auto store = engine::OpenSqlitePrefStore((dir_ / "prefs.sqlite3").string());
+    ASSERT_TRUE(store);
+    store->SetString("name", "A\xff" "B");
+    store->SetFloat("big", std::numeric_limits<float>::infinity());
+    store->SetInt("n", 3);
+  }
+  Result dump = RunProgram("--data-dir " + dir_.string() + " --prefs-dump");
+  ASSERT_EQ(dump.status, 0) << dump.out;
+  auto prefs = nlohmann::json::parse(dump.out, nullptr, false);
+  ASSERT_TRUE(prefs.is_object()) << dump.out;
+  EXPECT_EQ(prefs["name"], "A\xEF\xBF\xBD" "B") << "the broken byte shows as a replacement character";
+  EXPECT_TRUE(prefs.contains("big"));
+  EXPECT_EQ(prefs["n"], 3);
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ class Spawner : public engine::Component {
 
 REGISTER_COMPONENT(Spawner) { fields.field("original", &Spawner::original); }
 
+// Notes the pose its object has when it wakes.
+class PoseProbe : public engine::Component {
+ public:
+  engine::Vec3 awakePosition{0.0f};
+  engine::Quat enablePose = engine::mathf::Identity();
+  void Awake() override { awakePosition = transform().position(); }
+  void OnEnable() override { enablePose = transform().rotation(); }
+};
+
+REGISTER_COMPONENT(PoseProbe) {}
+
 class LifecycleTest : public testing_support::SceneFixture {
  protected:
   void SetUp() override { Journal().clear(); }
@@ -164,6 +175,53 @@ TEST_F(LifecycleTest, ComponentAddedDuringAPassWaitsForTheNextPass) {
   EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
   Step();
   EXPECT_EQ(Take().front(), "late.Start");
+}
+
+TEST_F(LifecycleTest, FarewellHooksMayAddComponentsAndObjects) {
+  // Components added to the dying object go with it unwoken; what is added elsewhere lives on.
+  class Farewell : public engine::Component {
+   public:
+    engine::GameObject* survivor = nullptr;
+    void OnDisable() override {
+      for (int i = 0; i < 8; ++i) gameObject().AddComponent<Recorder>().label = "late";
+      survivor->AddComponent<Recorder>().label = "kept";
+    }
+    void OnDestroy() override {
+      for (int i = 0; i < 8; ++i) gameObject().AddComponent<Recorder>().label = "later";
+      world().CreateObject("Debris").AddComponent<Recorder>().label = "debris";
+    }
+    engine::World& world() { return engine::Engine::current().world(); }
+  };
+  auto& survivor = world().CreateObject("Survivor");
+  auto& dying = world().CreateObject("Dying");
+  dying.AddComponent<Farewell>().survivor = &survivor;
+  Step();
+  engine::Destroy(&dying);
+  Step();
+  // Only the survivor's and the debris' new components woke (they note before their label is set).
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Awake", "r.OnEnable"}));
+  EXPECT_EQ(world().Find("Dying"), nullptr);
+  ASSERT_NE(world().Find("Debris"), nullptr);
+  ASSERT_NE(survivor.GetComponent<Recorder>(), nullptr);
+  Step();
+  auto journal = Take();
+  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 2),
+            (std::vector<std::string>{"kept.Start", "debris.Start"}));
+}
+
+TEST_F(LifecycleTest, CloneAwakeSeesThePoseItWasPlacedAt) {
+  // Awake and OnEnable of a copy placed at a position and rotation already see that pose, whether the copy
+  // comes from a live object or a template.
+  auto& original = world().CreateObject("Original");
+  original.AddComponent<PoseProbe>();
+  const engine::Vec3 where(4, 5, 6);
+  const engine::Quat turn = engine::mathf::Euler(engine::Vec3(0, 90, 0));
+  engine::GameObject* copy = engine::Instantiate(original, where, turn);
+  ASSERT_NE(copy, nullptr);
+  auto* probe = copy->GetComponent<PoseProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->awakePosition, where);
+  EXPECT_NEAR(std::abs(glm::dot(probe->enablePose, turn)), 1.0f, 1e-5f);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "platform/json_record.h"
 #include "platform/prefs.h"
@@ -119,8 +121,27 @@ TEST(JsonRecordTest, MissingFieldsReadAsZeroAndUnreadableTextIsRefused) {
   EXPECT_EQ(partial->label, "");
   ASSERT_EQ(partial->items.size(), 1u);
   EXPECT_FALSE(partial->items[0].on);
-  for (const char* bad : {"", "{", "[]", "null", R"({"count":"three"})", R"({"items":[{"on":1}]})"})
+  // Numbers outside a 32-bit field are refused rather than wrapped into another value.
+  for (const char* bad : {"", "{", "[]", "null", R"({"count":"three"})", R"({"items":[{"on":1}]})",
+                          R"({"count":4294967296})", R"({"count":3000000000})", R"({"count":-2147483649})",
+                          R"({"items":[{"id":2147483648}]})"})
     EXPECT_FALSE(engine::FromJson<Outer>(bad)) << bad;
+  auto edges = engine::FromJson<Outer>(R"({"count":-2147483648,"items":[{"id":2147483647}]})");
+  ASSERT_TRUE(edges);
+  EXPECT_EQ(edges->count, INT32_MIN);
+  EXPECT_EQ(edges->items[0].id, INT32_MAX);
+}
+
+TEST(JsonRecordTest, NonFiniteNumbersStillWriteReadableText) {
+  for (float odd : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    Outer o{1, "x", odd, {}};
+    std::string text = engine::ToJson(o);
+    auto back = engine::FromJson<Outer>(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(back->count, 1);
+    EXPECT_EQ(back->ratio, 0.0f) << "a number JSON cannot hold reads as a missing one";
+  }
 }
 
 }  // namespace

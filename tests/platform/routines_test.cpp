@@ -85,6 +85,63 @@ TEST_F(RoutinesTest, RoutineStopsWhenItsComponentIsDestroyedOrSwitchedOff) {
   EXPECT_EQ(engine().routines().activeCount(), 0u);
 }
 
+TEST_F(RoutinesTest, RoutineThatStopsItselfEndsAtItsNextWait) {
+  // Stopping from inside the routine: all of its component's routines in its first step (its id is not
+  // known yet), or in a later step by id or all.
+  class Looper : public engine::Component {
+   public:
+    int stopOnStep = 1;
+    bool stopAll = false;
+    int steps = 0;
+    engine::RoutineId id = 0;
+    engine::Routine Loop() {
+      while (true) {
+        if (++steps == stopOnStep) {
+          if (stopAll) {
+            StopAllCoroutines();
+          } else {
+            engine::StopCoroutine(id);
+          }
+        }
+        co_await engine::WaitForNextFrame{};
+      }
+    }
+  };
+  struct Case {
+    int stopOnStep;
+    bool stopAll;
+  };
+  const Case cases[] = {{1, true}, {3, false}, {3, true}};
+  for (const auto& c : cases) {
+    Restart();
+    auto& looper = world().CreateObject("L").AddComponent<Looper>();
+    looper.stopOnStep = c.stopOnStep;
+    looper.stopAll = c.stopAll;
+    looper.id = engine::StartCoroutine(looper, looper.Loop());
+    Step(6);
+    EXPECT_EQ(looper.steps, c.stopOnStep) << "stopped on step " << c.stopOnStep << (c.stopAll ? " (all)" : " (id)");
+    EXPECT_EQ(engine().routines().activeCount(), 0u);
+  }
+}
+
+TEST_F(RoutinesTest, SwitchingTheObjectOffStopsItsRoutinesEvenIfItIsSwitchedBackOn) {
+  // Off and on again before the routines run, on the object itself or on its parent.
+  for (bool viaParent : {false, true}) {
+    Restart();
+    auto& parent = world().CreateObject("Parent");
+    Waiter& w = Make(false, 0.5f);
+    w.transform().SetParent(&parent.transform());
+    Step();
+    ASSERT_EQ(w.steps, 1);
+    engine::GameObject& switched = viaParent ? parent : w.gameObject();
+    switched.SetActive(false);
+    switched.SetActive(true);
+    StepSeconds(1.0);
+    EXPECT_EQ(w.steps, 1) << (viaParent ? "parent" : "own object") << " switched off and on";
+    EXPECT_EQ(engine().routines().activeCount(), 0u);
+  }
+}
+
 TEST_F(RoutinesTest, NestedRoutineRunsInsideItsParent) {
   class Parent : public engine::Component {
    public:

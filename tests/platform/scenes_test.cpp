@@ -19,6 +19,19 @@ class Marker : public engine::Component {
 
 REGISTER_COMPONENT(Marker) { fields.field("value", &Marker::value).field("target", &Marker::target); }
 
+// Switches scene at once from its Awake, while the rest of its own scene is still waiting to wake.
+class SwitchOnAwake : public engine::Component {
+ public:
+  static inline int awakes = 0;
+  std::string to;
+  void Awake() override {
+    ++awakes;
+    if (!to.empty()) engine::Engine::current().scenes().LoadSceneNow(to);
+  }
+};
+
+REGISTER_COMPONENT(SwitchOnAwake) { fields.field("to", &SwitchOnAwake::to); }
+
 // Scene files in a folder of their own, with an Engine that reads from there.
 class ScenesTest : public ::testing::Test {
  protected:
@@ -88,6 +101,66 @@ TEST_F(ScenesTest, UnloadNotifiesAndOnlyPersistentObjectsSurvive) {
   EXPECT_NE(engine::GameObject::Find("Title"), nullptr);
 }
 
+TEST_F(ScenesTest, SceneSwitchedAtOnceFromAnAwakeLeavesTheRestOfTheOldSceneUnwoken) {
+  Write("Jump", R"({"objects":[{"name":"J","components":[{"type":"SwitchOnAwake","to":"Menu"}]},
+                               {"name":"Later","components":[{"type":"SwitchOnAwake"},{"type":"Marker"}]}]})");
+  SwitchOnAwake::awakes = 0;
+  EXPECT_TRUE(engine_->scenes().LoadSceneNow("Jump"));
+  EXPECT_EQ(SwitchOnAwake::awakes, 1) << "objects of the unloaded scene never wake";
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Menu");
+  EXPECT_EQ(engine::GameObject::Find("Later"), nullptr);
+  EXPECT_NE(engine::GameObject::Find("Title"), nullptr);
+  engine_->StepFrames(2);
+}
+
+TEST_F(ScenesTest, ChildTakenOffAPersistentObjectStaysInThePersistentScene) {
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  engine::GameObject* keeper = engine::GameObject::Find("Keeper");
+  engine::GameObject& badge = engine_->world().CreateObject("Badge");  // made in the Splash scene
+  badge.transform().SetParent(&keeper->transform());
+  engine::DontDestroyOnLoad(keeper);
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Menu"));
+  badge.transform().SetParent(nullptr);
+  EXPECT_EQ(badge.scene(), engine::World::kPersistentScene) << "a root of the scene it was in, not of the gone Splash";
+  // And one taken off a Menu object is a root of Menu, so it goes with Menu.
+  engine::Ref<engine::GameObject> logo = engine::GameObject::Find("Title/Logo");
+  ASSERT_TRUE(logo);
+  logo->transform().SetParent(&keeper->transform());
+  logo->transform().SetParent(nullptr);
+  EXPECT_EQ(logo->scene(), engine::World::kPersistentScene);
+  engine::Ref<engine::GameObject> title = engine::GameObject::Find("Title");
+  engine::GameObject& stray = engine_->world().CreateObject("Stray", engine::World::kPersistentScene);
+  stray.transform().SetParent(&title->transform());
+  stray.transform().SetParent(nullptr);
+  engine::Ref<engine::GameObject> strayRef = &stray;
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  EXPECT_FALSE(strayRef) << "it was a root of Menu when Menu was unloaded";
+  EXPECT_EQ(engine::GameObject::Find("Badge"), &badge);
+}
+
+TEST_F(ScenesTest, SceneListenersOfAGoneOwnerAreDroppedAndListenersMayAddListeners) {
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  // A component of Splash listens for switches; it is gone with Splash.
+  static int heardByGone = 0;
+  heardByGone = 0;
+  Marker* local = engine::GameObject::Find("Local")->GetComponent<Marker>();
+  engine_->scenes().OnSceneLoaded([local](const engine::SceneInfo&) { heardByGone += local->value; }, local);
+  std::vector<std::string> heard;
+  engine_->scenes().OnSceneLoaded([&](const engine::SceneInfo& s) {
+    heard.push_back(s.name);
+    if (heard.size() == 1)
+      for (int i = 0; i < 8; ++i)
+        engine_->scenes().OnSceneLoaded([&](const engine::SceneInfo& later) { heard.push_back("+" + later.name); });
+  });
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Menu"));
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
+  EXPECT_EQ(heardByGone, 0) << "its owner went with the Splash scene before the switch was told";
+  ASSERT_EQ(heard.size(), 10u);
+  EXPECT_EQ(heard[0], "Menu");
+  EXPECT_EQ(heard[1], "Splash");
+  EXPECT_EQ(heard[2], "+Splash") << "listeners added while listening hear the next switch";
+}
+
 TEST_F(ScenesTest, MalformedFileIsRefusedNamingFileObjectAndFieldAndTheSceneStays) {
   ASSERT_TRUE(engine_->scenes().LoadSceneNow("Splash"));
   auto op = engine::Scenes::LoadSceneAsync("Broken");
@@ -109,6 +182,10 @@ TEST_F(ScenesTest, RefusalsCoverTypesTemplatesAndReferences) {
       {R"({"objects":[{"template":"absent/Thing"}]})", "no template 'absent/Thing'"},
       {R"({"objects":[{"name":"A","position":[1,2]}]})", "'position'"},
       {R"({"objects":[{"name":"A","layr":3}]})", "'layr'"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Marker","value":3000000000}]}]})",
+       "'value': expected a whole number from -2147483648 to 2147483647"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Marker","value":-4294967296}]}]})",
+       "'value': expected a whole number from"},
       {R"({"objects":{}})", "expected {\"objects\""},
   };
   for (const auto& [text, expected] : cases) {

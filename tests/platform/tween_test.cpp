@@ -44,6 +44,29 @@ TEST_F(TweenTest, IntegerTweenLandsOnItsEndValueAndStopsWithTimeScaleZero) {
   EXPECT_EQ(shown, 250);
 }
 
+TEST_F(TweenTest, TweenCancelledFromItsOwnCallbackStopsThere) {
+  // Cancelled from its value callback or its update callback, on the frame it would have ended.
+  for (bool fromValue : {true, false}) {
+    Restart();
+    engine::TweenId id = 0;
+    int values = 0, updates = 0, completions = 0;
+    auto& tween = engine::Tweens::Value(0.0f, 1.0f, 0.0f, [&](float) {
+      ++values;
+      if (fromValue) engine::Tweens::Cancel(id);
+    });
+    tween.setOnUpdate([&](float) {
+      ++updates;
+      if (!fromValue) engine::Tweens::Cancel(id);
+    });
+    tween.setOnComplete([&] { ++completions; });
+    id = tween.id();
+    Step(3);
+    EXPECT_EQ(values, 1);
+    EXPECT_EQ(updates, fromValue ? 0 : 1) << (fromValue ? "cancelled from its value callback" : "from its update");
+    EXPECT_EQ(completions, 0) << (fromValue ? "cancelled from its value callback" : "from its update");
+  }
+}
+
 TEST_F(TweenTest, TweenOfADestroyedObjectStopsQuietly) {
   auto& object = world().CreateObject("Gone");
   bool completed = false;
