@@ -94,8 +94,7 @@ TEST_F(RenderPassesTest, PointLightBrightensOnlyWhatIsInItsRange) {
       {R"({"type":"Light","lightType":2,"intensity":3,"range":6,"spotAngle":40})", true},  // pointing down at it
   };
   for (const Case& c : cases) {
-    Restart();
-    SetUp();
+    Reopen();
     if (IsSkipped()) return;
     Load(std::string(R"({"objects":[)") + R"({"name":"Cam","position":[0,6,-6],"rotation":[45,0,0],
         "components":[{"type":"Camera","clearFlags":1}]},

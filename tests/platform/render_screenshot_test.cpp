@@ -70,8 +70,7 @@ TEST_F(RenderScreenshotTest, SunShadowFallsAwayFromTheSun) {
     float lowest, highest;  // brightness of the ground left of the box over that right of it
   };
   for (const Case& c : {Case{true, 0.0f, 0.7f}, Case{false, 0.95f, 1.05f}}) {
-    Restart();
-    SetUp();
+    Reopen();
     if (IsSkipped()) return;
     Load(FixedScene(c.shadows));
     Draw(2);
@@ -93,8 +92,7 @@ TEST_F(RenderScreenshotTest, ShapesDrawInBatchesWhateverTheirNumber) {
                                    {150, 40, 30, 20, 4}};
   int drawCallsWithOneBatch = -1;
   for (const Case& c : cases) {
-    Restart();
-    SetUp();
+    Reopen();
     if (IsSkipped()) return;
     std::string objects = R"({"name":"Cam","position":[0,10,-40],"rotation":[10,0,0],"components":[{"type":"Camera"}]})";
     auto add = [&](int count, int shape, const char* texture, const char* size, float x) {

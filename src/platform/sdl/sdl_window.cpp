@@ -63,7 +63,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
 SdlWindow::~SdlWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video stays up for the rest of the process: shutting it down unloads the OpenGL driver, which
+  // strands the driver's own allocations, and a later window would load it all again.
 }
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
