@@ -78,16 +78,28 @@ void InputState::SetMouseButton(int button, bool down) {
   if (button >= 0 && button < 3) mouse_[button] = down;
 }
 
+void InputState::SetAnalogAxis(std::string_view axis, float value) {
+  auto it = analog_.find(axis);
+  if (it == analog_.end()) it = analog_.emplace(std::string(axis), 0.0f).first;  // once per axis name
+  it->second = mathf::Clamp(value, -1.0f, 1.0f);
+}
+
+float InputState::WithAnalog(std::string_view axis, float keys) const {
+  auto a = analog_.find(axis);
+  if (a == analog_.end()) return keys;
+  return std::fabs(a->second) > std::fabs(keys) ? a->second : keys;
+}
+
 float InputState::GetAxis(std::string_view axis) const {
   if (auto o = overrides_.find(axis); o != overrides_.end()) return o->second;
   auto it = values_.find(axis);
-  return it == values_.end() ? 0.0f : it->second;
+  return WithAnalog(axis, it == values_.end() ? 0.0f : it->second);
 }
 
 float InputState::GetAxisRaw(std::string_view axis) const {
   if (auto o = overrides_.find(axis); o != overrides_.end()) return o->second;
   auto it = axes_.find(axis);
-  return it == axes_.end() ? 0.0f : Raw(it->second);
+  return WithAnalog(axis, it == axes_.end() ? 0.0f : Raw(it->second));
 }
 
 bool InputState::GetButton(std::string_view button) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ class InputState {
   void SetPointer(const Vec2& position);
   void SetMouseButton(int button, bool down);
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  // The same, copying into the touch list's own storage, so a source that does it every frame allocates
+  // nothing once the list has grown to the most fingers seen.
+  void AssignTouches(std::span<const Touch> touches) { touches_.assign(touches.begin(), touches.end()); }
+  // An analog source for a named axis (a gamepad stick or trigger), -1..1. The axis reads whichever of
+  // this and its eased key value is further from zero, so keyboard and gamepad work side by side.
+  void SetAnalogAxis(std::string_view axis, float value);
   // Forces a named axis to a value until cleared (gamepads, scripted runs, the autopilot).
   void SetAxisOverride(const std::string& axis, float value) { overrides_[axis] = value; }
   void ClearAxisOverride(const std::string& axis) { overrides_.erase(axis); }
@@ -70,10 +77,12 @@ class InputState {
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
   float Raw(const AxisSetting& a) const;
+  float WithAnalog(std::string_view axis, float keys) const;
   std::vector<bool> down_, wasDown_;
   std::map<std::string, AxisSetting, std::less<>> axes_;
   std::map<std::string, float, std::less<>> values_;
   std::map<std::string, float, std::less<>> overrides_;
+  std::map<std::string, float, std::less<>> analog_;
   bool mouse_[3] = {}, mouseWas_[3] = {};
   Vec2 pointer_{0.0f};
   std::vector<Touch> touches_;

@@ -1,58 +1,62 @@
-// The overlay registry: drawers in the order they registered.
+// The overlay registry: draw functions in registration order, which may register and unregister (even
+// themselves) while they run.
 #include "platform/overlay.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace engine::overlay {
 namespace {
 
+// Entries live on the heap so that a function running while the list grows is never moved.
 struct Entry {
   int id;
-  DrawFn draw;
-  bool live = true;  // cleared by Unregister; the entry itself goes when no drawing is under way
+  DrawFn fn;
+  bool removed = false;
 };
 
-std::vector<Entry>& Entries() {
-  static std::vector<Entry> entries;
-  return entries;
-}
-// Drawers registered while drawing wait here, so the list being walked never changes under a caller.
-std::vector<Entry>& Arrivals() {
-  static std::vector<Entry> arrivals;
-  return arrivals;
-}
-int g_nextId = 1;
-int g_drawing = 0;
+struct Registry {
+  std::vector<std::unique_ptr<Entry>> entries;
+  int nextId = 1;
+  int drawing = 0;
+};
 
-void Compact() {
-  auto& entries = Entries();
-  for (auto& arrival : Arrivals()) entries.push_back(std::move(arrival));
-  Arrivals().clear();
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.live; }), entries.end());
+Registry& Get() {
+  static Registry registry;
+  return registry;
 }
 
 }  // namespace
 
-int Register(DrawFn draw) {
-  int id = g_nextId++;
-  (g_drawing > 0 ? Arrivals() : Entries()).push_back({id, std::move(draw)});
-  return id;
+int Register(DrawFn fn) {
+  Registry& r = Get();
+  r.entries.push_back(std::make_unique<Entry>(Entry{r.nextId, std::move(fn)}));
+  return r.nextId++;
 }
 
 void Unregister(int id) {
-  for (auto* list : {&Entries(), &Arrivals()})
-    for (auto& entry : *list)
-      if (entry.id == id) entry.live = false;
-  if (g_drawing == 0) Compact();
+  Registry& r = Get();
+  auto it = std::find_if(r.entries.begin(), r.entries.end(), [id](const auto& e) { return e->id == id; });
+  if (it == r.entries.end()) return;
+  if (r.drawing > 0) {
+    (*it)->removed = true;  // swept once no function is running
+  } else {
+    r.entries.erase(it);
+  }
 }
 
 void DrawAll(const OverlayFrame& frame) {
-  ++g_drawing;
-  for (auto& entry : Entries())
-    if (entry.live) entry.draw(frame);
-  if (--g_drawing == 0) Compact();
+  Registry& r = Get();
+  ++r.drawing;
+  // Only those there when the frame began: one registered now draws from the next frame on.
+  size_t count = r.entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    Entry& e = *r.entries[i];
+    if (!e.removed && e.fn) e.fn(frame);
+  }
+  if (--r.drawing == 0) std::erase_if(r.entries, [](const auto& e) { return e->removed; });
 }
 
 }  // namespace engine::overlay

@@ -1,0 +1,132 @@
+// What one drawn frame costs under Mesa's software rasteriser (llvmpipe) at 1280x720: the render-check
+// scene against an empty one (a camera and nothing else), both in the same run. The frame is the whole
+// tick (game, draw, overlays, present) and glFinish, so the rasteriser's work is inside the timing.
+// BM_SceneToEmptyRatio alternates the two frame by frame in one world (the empty frame's camera sees no
+// layer), so a busy machine slows both alike and the ratio stays readable.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace {
+
+constexpr const char* kEmptyScene = R"({"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})";
+
+// Scenes name layers; the program reads their names from the settings, and so does this.
+void LoadLayerNames(const std::string& assetDir) {
+  std::ifstream in(assetDir + "/settings/layers.json");
+  engine::Json names = engine::Json::parse(in, nullptr, false);
+  if (!names.is_object()) return;
+  for (auto it = names.begin(); it != names.end(); ++it)
+    if (it.value().is_string()) engine::layers::SetName(std::stoi(it.key()), it.value().get<std::string>());
+}
+
+struct Desktop {
+  std::unique_ptr<engine::Engine> engine;
+  engine::gl::GlRenderer* renderer = nullptr;
+};
+
+// Loads the scene by name from the assets, or from inline JSON when the name starts with '{'.
+bool Open(Desktop& d, const std::string& scene, benchmark::State& state) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  engine::WindowSettings settings;
+  settings.hidden = true;
+  settings.videoDriver = "offscreen";
+  std::string error;
+  auto window = engine::SdlWindow::Open(settings, error);
+  if (!window) {
+    state.SkipWithError(("no OpenGL context: " + error).c_str());
+    return false;
+  }
+  state.SetLabel(window->glDescription());
+  d.engine = std::make_unique<engine::Engine>();
+  d.renderer = &d.engine->AddSubsystem(
+      std::make_unique<engine::gl::GlRenderer>(std::move(window), d.engine->input(), d.engine->options().assetDir));
+  if (!d.renderer->ok()) {
+    state.SkipWithError(d.renderer->error().c_str());
+    return false;
+  }
+  LoadLayerNames(d.engine->options().assetDir);
+  bool loaded = false;
+  if (scene.front() == '{') {
+    int handle = d.engine->world().CreateScene("Inline", -1);
+    d.engine->world().SetActiveScene(handle);
+    loaded = !engine::BuildSceneObjects(d.engine->world(), engine::Json::parse(scene), handle, "inline").empty();
+  } else {
+    d.engine->scenes().SetBuildList({scene});
+    loaded = d.engine->scenes().LoadSceneNow(scene);
+  }
+  if (!loaded) state.SkipWithError("scene did not load");
+  return loaded;
+}
+
+void Frame(Desktop& d) {
+  d.engine->StepFrames(1);
+  d.renderer->Present();
+  glFinish();
+}
+
+void RunFrames(benchmark::State& state, const std::string& scene) {
+  Desktop d;
+  if (!Open(d, scene, state)) return;
+  for (int i = 0; i < 30; ++i) Frame(d);  // shaders are compiled on first use; keep that out of the timing
+  for (auto _ : state) Frame(d);
+  state.counters["draw_calls"] = d.renderer->stats().drawCalls;
+  state.counters["instances"] = d.renderer->stats().instances;
+}
+
+void BM_EmptyFrame(benchmark::State& state) { RunFrames(state, kEmptyScene); }
+void BM_RenderCheckFrame(benchmark::State& state) { RunFrames(state, "RenderCheck"); }
+
+void BM_SceneToEmptyRatio(benchmark::State& state) {
+  Desktop d;
+  if (!Open(d, "RenderCheck", state)) return;
+  engine::Camera* full = engine::Camera::main();
+  engine::GameObject& emptyView = d.engine->world().CreateObject("Empty View");
+  emptyView.transform().SetPositionAndRotation(full->transform().position(), full->transform().rotation());
+  auto& empty = emptyView.AddComponent<engine::Camera>();
+  empty.cullingMask = 0;
+  empty.setEnabled(false);
+  using Clock = std::chrono::steady_clock;
+  auto timed = [&d] {
+    auto start = Clock::now();
+    Frame(d);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < 30; ++i) Frame(d);
+  std::vector<double> scene, nothing;
+  for (auto _ : state) {
+    full->setEnabled(true);
+    empty.setEnabled(false);
+    scene.push_back(timed());
+    full->setEnabled(false);
+    empty.setEnabled(true);
+    nothing.push_back(timed());
+    state.SetIterationTime(scene.back() + nothing.back());
+  }
+  // Medians: a frame the machine stole time from does not move them.
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  double s = median(scene), e = median(nothing);
+  state.counters["scene_ms"] = s * 1000.0;
+  state.counters["empty_ms"] = e * 1000.0;
+  state.counters["ratio"] = s / e;
+}
+
+}  // namespace
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneToEmptyRatio)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();

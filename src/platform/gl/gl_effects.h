@@ -1,0 +1,59 @@
+// Full-screen passes: the plain copy, and effect shaders (from memory or assets/shaders/<name>.glsl) whose
+// uniforms are fed by name from a material's properties, then from the global ones.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gl/gl_program.h"
+#include "platform/gl/gl_texture.h"
+#include "platform/render.h"
+
+namespace engine::gl {
+
+// Splits an effect shader's text into its passes: the text before the first "#pass" line is put before
+// every pass; a text without such a line is a single pass.
+std::vector<std::string> SplitPasses(std::string_view source);
+
+class EffectPasses {
+ public:
+  explicit EffectPasses(std::string shaderDir) : shaderDir_(std::move(shaderDir)) {}
+  ~EffectPasses();
+  EffectPasses(const EffectPasses&) = delete;
+  EffectPasses& operator=(const EffectPasses&) = delete;
+
+  bool Init(std::string& error);
+  // Draws source into destination's framebuffer through the material's pass, or plainly. They must differ.
+  void Run(const GlTexture& source, const GlTexture& destination, const Material* material, int pass,
+           TextureLibrary& textures);
+
+ private:
+  struct Binding {
+    GLint location;
+    GLenum type;
+    int property;
+  };
+  struct Pass {
+    std::unique_ptr<Program> program;
+    GLint mainTex = -1;
+    GLint texelSize = -1;
+    std::vector<Binding> bindings;
+  };
+  struct Effect {
+    std::vector<Pass> passes;
+    bool reportedPass = false;
+  };
+  Effect& Find(const std::string& name);
+
+  std::string shaderDir_;
+  Pass copy_;
+  GLuint vao_ = 0;
+  std::map<std::string, Effect, std::less<>> effects_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,392 @@
+// Gathering, batching and drawing MeshRenderers.
+#include "platform/gl/gl_mesh_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/engine.h"
+
+namespace engine::gl {
+namespace {
+
+using namespace shaders;
+
+constexpr GLuint kInstanceAttributes[] = {kModel0, kModel0 + 1, kModel0 + 2, kModel0 + 3, kNormal0,
+                                          kNormal0 + 1, kNormal0 + 2, kTint, kEmissive};
+
+std::uint32_t Key(bool transparent, UnitShape shape, int texture) {
+  return (transparent ? 1u << 20 : 0u) | (static_cast<std::uint32_t>(shape) << 16) |
+         static_cast<std::uint32_t>(texture & 0xffff);
+}
+
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    // Rows of the view-projection give the six clip planes (Gribb and Hartmann).
+    Vec4 row[4];
+    for (int r = 0; r < 4; ++r) row[r] = Vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+    planes[0] = row[3] + row[0];
+    planes[1] = row[3] - row[0];
+    planes[2] = row[3] + row[1];
+    planes[3] = row[3] - row[1];
+    planes[4] = row[3] + row[2];
+    planes[5] = row[3] - row[2];
+    for (auto& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool Sees(const Vec3& centre, float radius) const {
+    for (const auto& p : planes)
+      if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+MeshPass::~MeshPass() {
+  for (auto& m : unitMeshes_) Release(m);
+  for (auto& [id, entry] : customCache_) Release(entry.gpu);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+}
+
+void MeshPass::Release(GpuMesh& mesh) {
+  if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+  if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
+  if (mesh.ibo) glDeleteBuffers(1, &mesh.ibo);
+  mesh = GpuMesh{};
+}
+
+bool MeshPass::Init(std::string& error) {
+  if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+  if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+  auto& u = litUniforms_;
+  u.viewProj = lit_.Location("uViewProj");
+  u.shadowMatrix = lit_.Location("uShadowMatrix");
+  u.texture = lit_.Location("uTexture");
+  u.shadowMap = lit_.Location("uShadowMap");
+  u.shadows = lit_.Location("uShadows");
+  u.textured = lit_.Location("uTextured");
+  u.cameraPos = lit_.Location("uCameraPos");
+  u.sunDirection = lit_.Location("uSunDirection");
+  u.sunColor = lit_.Location("uSunColor");
+  u.ambientSky = lit_.Location("uAmbientSky");
+  u.ambientGround = lit_.Location("uAmbientGround");
+  u.fogColor = lit_.Location("uFogColor");
+  u.fogExponent = lit_.Location("uFogExponent");
+  u.lightCount = lit_.Location("uLightCount");
+  u.lightPosition = lit_.Location("uLightPosition");
+  u.lightColor = lit_.Location("uLightColor");
+  u.lightDirection = lit_.Location("uLightDirection");
+  depthViewProj_ = depth_.Location("uLightViewProj");
+  glGenBuffers(1, &instanceBuffer_);
+  for (int s = 0; s < static_cast<int>(UnitShape::Count); ++s) MakeUnitMesh(static_cast<UnitShape>(s));
+  return true;
+}
+
+void MeshPass::MakeUnitMesh(UnitShape shape) {
+  ShapeMesh data = BuildUnitShape(shape);
+  GpuMesh& m = unitMeshes_[static_cast<size_t>(shape)];
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(ShapeVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  auto attribute = [](GLuint index, GLint size, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<const void*>(offset));
+  };
+  attribute(kPosition, 3, offsetof(ShapeVertex, position));
+  attribute(kNormal, 3, offsetof(ShapeVertex, normal));
+  attribute(kUV, 2, offsetof(ShapeVertex, uv));
+  attribute(kUVAxes, 2, offsetof(ShapeVertex, uvAxes));
+  for (GLuint a : kInstanceAttributes) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  glBindVertexArray(0);
+}
+
+MeshPass::Instance MeshPass::MakeInstance(const Mat4& model, const Material& material) {
+  Instance in{};
+  for (int c = 0; c < 4; ++c) in.model[c] = model[c];
+  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  in.normal[0] = Vec4(normal[0], mathf::Clamp01(material.smoothness));
+  in.normal[1] = Vec4(normal[1], material.tiling.x);
+  in.normal[2] = Vec4(normal[2], material.tiling.y);
+  in.tint = material.color;
+  in.emissive = Vec4(material.emissive, 0.0f);
+  return in;
+}
+
+void MeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
+  entry.version = mesh.version();
+  entry.valid = mesh.IsValid() && !mesh.triangles().empty();
+  if (!entry.valid) {
+    if (!entry.reported && !mesh.triangles().empty())
+      Log("renderer: a run-time mesh's arrays do not fit together (one entry per vertex, triangles in threes "
+          "naming vertices); not drawn");
+    entry.reported = true;
+    return;
+  }
+  entry.reported = false;
+  const auto& v = mesh.vertices();
+  vertexScratch_.clear();
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (size_t i = 0; i < v.size(); ++i) {
+    Vec3 n = mesh.normals().empty() ? Vec3(0, 1, 0) : mesh.normals()[i];
+    Vec2 uv = mesh.uv().empty() ? Vec2(0.0f) : mesh.uv()[i];
+    Vec4 c = mesh.colors().empty() ? Vec4(1.0f) : mesh.colors()[i];
+    vertexScratch_.insert(vertexScratch_.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    lo = glm::min(lo, v[i]);
+    hi = glm::max(hi, v[i]);
+  }
+  entry.boundsCentre = (lo + hi) * 0.5f;
+  entry.boundsRadius = glm::length(hi - lo) * 0.5f;
+  indexScratch_.assign(mesh.triangles().begin(), mesh.triangles().end());
+
+  GpuMesh& g = entry.gpu;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const GLsizei stride = 12 * sizeof(float);
+    auto attribute = [stride](GLuint index, GLint size, size_t floats) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(floats * sizeof(float)));
+    };
+    attribute(kPosition, 3, 0);
+    attribute(kNormal, 3, 3);
+    attribute(kUV, 2, 6);
+    attribute(kColor, 4, 8);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(),
+               GL_DYNAMIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
+               indexScratch_.data(), GL_DYNAMIC_DRAW);
+  g.indexCount = static_cast<GLsizei>(indexScratch_.size());
+  glBindVertexArray(0);
+}
+
+void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, TextureLibrary& textures) {
+  instances_.clear();
+  items_.clear();
+  casterItems_.clear();
+  customs_.clear();
+  Frustum frustum(viewProj);
+  std::array<ShapePiece, 3> pieces;
+  for (const MeshRenderer* r : RenderScene::renderers()) {
+    const GameObject& object = r->gameObject();
+    if (object.isDestroyPending() || ((cullingMask >> object.layer()) & 1) == 0) continue;
+    const Material& material = r->material;
+    Mat4 world = r->transform().localToWorldMatrix();
+    bool mayCast = shadows && r->castShadows && !material.transparent;
+
+    if (const MeshFilter* filter = object.GetComponent<MeshFilter>(); filter && filter->mesh) {
+      CustomMesh& entry = customCache_[filter->mesh->id()];
+      if (entry.mesh.expired()) entry.mesh = filter->mesh;
+      if (entry.version != filter->mesh->version()) Upload(entry, *filter->mesh);
+      if (!entry.valid) continue;
+      Vec3 centre = Vec3(world * Vec4(entry.boundsCentre, 1.0f));
+      float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+      float radius = entry.boundsRadius * scale;
+      bool visible = frustum.Sees(centre, radius);
+      bool casts = mayCast && shadows->MayCast(centre, radius);
+      if (visible || casts) customs_.push_back({&entry, &material, MakeInstance(world, material), visible, casts});
+      continue;
+    }
+
+    int texture = textures.Index(material.texture);
+    int count = ShapePieces(r->shape, r->size, r->offset, pieces);
+    for (int i = 0; i < count; ++i) {
+      Mat4 model = world * pieces[static_cast<size_t>(i)].local;
+      if (std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;  // flattened to nothing
+      UnitShape shape = pieces[static_cast<size_t>(i)].shape;
+      Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
+      Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
+      float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) + glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                      glm::dot(Vec3(model[2]), Vec3(model[2])));
+      bool visible = frustum.Sees(centre, radius);
+      bool casts = mayCast && shadows->MayCast(centre, radius);
+      if (!visible && !casts) continue;
+      auto index = static_cast<std::uint32_t>(instances_.size());
+      instances_.push_back(MakeInstance(model, material));
+      if (visible) items_.push_back({Key(material.transparent, shape, texture), index});
+      if (casts) casterItems_.push_back({Key(false, shape, 0), index});
+    }
+  }
+
+  auto byKey = [](const Item& a, const Item& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); };
+  std::sort(items_.begin(), items_.end(), byKey);
+  std::sort(casterItems_.begin(), casterItems_.end(), byKey);
+  upload_.clear();
+  auto group = [this](const std::vector<Item>& items, std::vector<Batch>& batches) {
+    batches.clear();
+    for (const Item& item : items) {
+      if (batches.empty() || Key(batches.back().transparent, batches.back().shape, batches.back().texture) != item.key) {
+        batches.push_back({static_cast<UnitShape>((item.key >> 16) & 0xf), static_cast<int>(item.key & 0xffff),
+                           (item.key >> 20) != 0, static_cast<int>(upload_.size()), 0});
+      }
+      ++batches.back().count;
+      upload_.push_back(instances_[item.index]);
+    }
+  };
+  group(items_, batches_);
+  group(casterItems_, casterBatches_);  // after the camera's instances in the same buffer
+  Stats().instances += static_cast<int>(items_.size());
+  Stats().shadowCasters += static_cast<int>(casterItems_.size());
+  Stats().batches += static_cast<int>(batches_.size());
+
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  size_t bytes = upload_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+}
+
+void MeshPass::BindInstances(size_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  size_t base = firstInstance * sizeof(Instance);
+  for (int i = 0; i < 9; ++i)
+    glVertexAttribPointer(kInstanceAttributes[i], 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + static_cast<size_t>(i) * sizeof(Vec4)));
+}
+
+void MeshPass::SetInstanceConstants(const Instance& in) {
+  const Vec4* values = &in.model[0];
+  for (int i = 0; i < 9; ++i) glVertexAttrib4fv(kInstanceAttributes[i], &values[i].x);
+}
+
+void MeshPass::DrawShadowCasters(const ShadowMap& map) {
+  depth_.Use();
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &map.lightViewProj()[0][0]);
+  for (const Batch& b : casterBatches_) {
+    const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
+    glBindVertexArray(m.vao);
+    BindInstances(static_cast<size_t>(b.first));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    CountDraw();
+  }
+  for (const CustomDraw& c : customs_) {
+    if (!c.casts) continue;
+    glBindVertexArray(c.mesh->gpu.vao);
+    SetInstanceConstants(c.instance);
+    glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    CountDraw();
+  }
+  glBindVertexArray(0);
+}
+
+void MeshPass::UseLit(const LitFrame& f) {
+  lit_.Use();
+  const auto& u = litUniforms_;
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+  glUniform3fv(u.cameraPos, 1, &f.cameraPosition.x);
+  glUniform3fv(u.sunDirection, 1, &f.towardsSun.x);
+  glUniform3fv(u.sunColor, 1, &f.sunColor.x);
+  glUniform3fv(u.ambientSky, 1, &f.ambientSky.x);
+  glUniform3fv(u.ambientGround, 1, &f.ambientGround.x);
+  glUniform3fv(u.fogColor, 1, &f.fogColor.x);
+  // exp(-(density * d)^2) as exp2 of the squared distance times this.
+  glUniform1f(u.fogExponent, -f.fogDensity * f.fogDensity * 1.4426950f);
+  glUniform1i(u.lightCount, f.lightCount);
+  glUniform4fv(u.lightPosition, kMaxLights, &f.lightPosition[0].x);
+  glUniform4fv(u.lightColor, kMaxLights, &f.lightColor[0].x);
+  glUniform4fv(u.lightDirection, kMaxLights, &f.lightDirection[0].x);
+  glUniform1i(u.texture, 0);
+  glUniform1i(u.shadowMap, 1);
+  glUniform1i(u.shadows, f.shadows ? 1 : 0);
+  Mat4 shadowMatrix = f.shadows ? f.shadows->shadowMatrix() : Mat4(1.0f);
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, f.shadows ? f.shadows->texture() : 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void MeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
+  glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);  // unit shapes have no vertex colours
+  int boundTexture = -1;
+  for (const Batch& b : batches_) {
+    if (b.transparent != transparent) continue;
+    if (b.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, textures.ByIndex(b.texture).texture());
+      glUniform1i(litUniforms_.textured, b.texture != 0 ? 1 : 0);  // white needs no lookup
+      boundTexture = b.texture;
+    }
+    const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
+    glBindVertexArray(m.vao);
+    BindInstances(static_cast<size_t>(b.first));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    CountDraw();
+  }
+}
+
+void MeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
+  glVertexAttrib2f(kUVAxes, -1.0f, -1.0f);  // run-time meshes bring their own uv
+  glDisable(GL_CULL_FACE);                  // ribbons may be wound either way
+  for (const CustomDraw& c : customs_) {
+    if (!c.visible || c.material->transparent != transparent) continue;
+    glBindTexture(GL_TEXTURE_2D, textures.Get(c.material->texture).texture());
+    glUniform1i(litUniforms_.textured, c.material->texture.empty() ? 0 : 1);
+    glBindVertexArray(c.mesh->gpu.vao);
+    SetInstanceConstants(c.instance);
+    glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    CountDraw();
+  }
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void MeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
+  UseLit(frame);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  DrawBatches(false, textures);
+  DrawCustoms(false, textures);
+}
+
+void MeshPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
+  UseLit(frame);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  DrawBatches(true, textures);
+  DrawCustoms(true, textures);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void MeshPass::Sweep() {
+  for (auto it = customCache_.begin(); it != customCache_.end();) {
+    if (it->second.mesh.expired()) {
+      Release(it->second.gpu);
+      it = customCache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine::gl

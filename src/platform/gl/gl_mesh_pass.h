@@ -1,0 +1,127 @@
+// Draws the scene's MeshRenderers: shapes as instances of five unit meshes, gathered per camera into one
+// instanced draw per (shape, texture, blending), culled against the view and the sun's shadow map; run-time
+// meshes one draw each, uploaded again when they change.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gl/gl_program.h"
+#include "platform/gl/gl_shader_sources.h"
+#include "platform/gl/gl_shadow_map.h"
+#include "platform/gl/gl_texture.h"
+#include "platform/gl/shape_meshes.h"
+#include "platform/render.h"
+
+namespace engine::gl {
+
+// Everything the lit shading needs from one camera's frame. Colours are linear light.
+struct LitFrame {
+  Mat4 viewProj{1.0f};
+  Vec3 cameraPosition{0.0f};
+  Vec3 towardsSun{0.0f, 1.0f, 0.0f};
+  Vec3 sunColor{0.0f};
+  const ShadowMap* shadows = nullptr;  // null: no sun shadows this frame
+  Vec3 ambientSky{0.0f};
+  Vec3 ambientGround{0.0f};
+  Vec3 fogColor{0.0f};
+  float fogDensity = 0.0f;
+  int lightCount = 0;
+  std::array<Vec4, shaders::kMaxLights> lightPosition{};   // w: range
+  std::array<Vec4, shaders::kMaxLights> lightColor{};      // w: 1 for a spot
+  std::array<Vec4, shaders::kMaxLights> lightDirection{};  // w: cos of half the cone
+};
+
+class MeshPass {
+ public:
+  MeshPass() = default;
+  ~MeshPass();
+  MeshPass(const MeshPass&) = delete;
+  MeshPass& operator=(const MeshPass&) = delete;
+
+  bool Init(std::string& error);
+  // Gathers what the camera sees and, when shadows is set, what throws shadows into its map.
+  void Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, TextureLibrary& textures);
+  bool hasShadowCasters() const { return !casterBatches_.empty() || std::any_of(customs_.begin(), customs_.end(), [](const CustomDraw& c) { return c.casts; }); }
+  void DrawShadowCasters(const ShadowMap& map);
+  void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
+  void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
+  // Lets go of the GPU copies of run-time meshes that no longer exist.
+  void Sweep();
+
+ private:
+  struct Instance {
+    Vec4 model[4];
+    Vec4 normal[3];  // w: smoothness, tiling u, tiling v
+    Vec4 tint;
+    Vec4 emissive;
+  };
+  struct Item {
+    std::uint32_t key;
+    std::uint32_t index;
+  };
+  struct Batch {
+    UnitShape shape;
+    int texture;  // index from the texture library
+    bool transparent;
+    int first;
+    int count;
+  };
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  struct CustomMesh {
+    GpuMesh gpu;
+    std::weak_ptr<Mesh> mesh;
+    std::uint64_t version = ~std::uint64_t{0};
+    bool valid = false;
+    bool reported = false;
+    Vec3 boundsCentre{0.0f};
+    float boundsRadius = 0.0f;
+  };
+  struct CustomDraw {
+    CustomMesh* mesh;
+    const Material* material;
+    Instance instance;
+    bool visible;
+    bool casts;
+  };
+
+  static Instance MakeInstance(const Mat4& model, const Material& material);
+  void MakeUnitMesh(UnitShape shape);
+  void Upload(CustomMesh& entry, const Mesh& mesh);
+  void BindInstances(size_t firstInstance);
+  void SetInstanceConstants(const Instance& instance);
+  void UseLit(const LitFrame& frame);
+  void DrawBatches(bool transparent, TextureLibrary& textures);
+  void DrawCustoms(bool transparent, TextureLibrary& textures);
+  void Release(GpuMesh& mesh);
+
+  Program lit_, depth_;
+  struct {
+    GLint viewProj, shadowMatrix, texture, textured, shadowMap, shadows, cameraPos, sunDirection, sunColor,
+        ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor, lightDirection;
+  } litUniforms_{};
+  GLint depthViewProj_ = -1;
+  std::array<GpuMesh, static_cast<size_t>(UnitShape::Count)> unitMeshes_{};
+  GLuint instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;
+
+  std::vector<Instance> instances_, upload_;
+  std::vector<Item> items_, casterItems_;
+  std::vector<Batch> batches_, casterBatches_;
+  std::vector<CustomDraw> customs_;
+  std::map<std::uint64_t, CustomMesh> customCache_;
+  std::vector<float> vertexScratch_;
+  std::vector<std::uint32_t> indexScratch_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,350 @@
+// One frame of drawing, the effect targets' pool, and reading the frame back.
+#include "platform/gl/gl_renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/profile.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr long kPoolFramesKept = 60;  // an effect target unused this long is freed
+
+// The shaders work in gamma 2 (squares going in, roots coming out): near enough, and cheap on a CPU.
+Vec3 Linear(const Vec3& c) { return c * c; }
+
+}  // namespace
+
+GlRenderer::GlRenderer(std::unique_ptr<SdlWindow> window, const InputState& input, const std::string& assetDir)
+    : window_(std::move(window)), input_(input), assetDir_(assetDir), effects_(assetDir + "/shaders") {
+  ok_ = window_ && Init();
+  if (ok_) RenderDevice::SetCurrent(this);
+}
+
+GlRenderer::~GlRenderer() {
+  if (RenderDevice::current() == this) RenderDevice::SetCurrent(nullptr);
+  pool_.clear();
+  imgui_.reset();
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GlRenderer::Init() {
+  std::string e;
+  if (!meshes_.Init(e) || !particles_.Init(e) || !effects_.Init(e) || !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e)) {
+    error_ = "renderer shaders: " + e;
+    return false;
+  }
+  if (!shadowMap_.Init()) {
+    error_ = "renderer: the shadow map's framebuffer is incomplete";
+    return false;
+  }
+  skyUniforms_ = {sky_.Location("uInverseViewProj"), sky_.Location("uSkyColor"), sky_.Location("uHorizonColor"),
+                  sky_.Location("uGroundColor"),     sky_.Location("uSunDirection"), sky_.Location("uSunColor"),
+                  sky_.Location("uSunCos")};
+  glGenVertexArrays(1, &emptyVao_);
+  int w = 1, h = 1;
+  window_->DrawableSize(w, h);
+  frame_ = GlTexture::CreateTarget(std::max(w, 1), std::max(h, 1), true);
+  if (!frame_) {
+    error_ = "renderer: the frame's framebuffer is incomplete";
+    return false;
+  }
+  imgui_ = std::make_unique<ImGuiLayer>(window_->native(), window_->glContext(), assetDir_);
+  if (!imgui_->ok()) {
+    error_ = "renderer: ImGui's SDL or OpenGL backend did not start";
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::ProcessEvent(const SDL_Event& event) {
+  if (imgui_) imgui_->ProcessEvent(event);
+}
+
+void GlRenderer::Render() {
+  if (!ok_) return;
+  ProfileZone zone("Render");
+  Stats() = {};
+  int w = 0, h = 0;
+  window_->DrawableSize(w, h);
+  if (w <= 0 || h <= 0) return;  // minimised
+  Screen::SetSize(w, h);
+  if (frame_->width() != w || frame_->height() != h) frame_->Resize(w, h);
+  ++frameIndex_;
+
+  cameras_.clear();
+  for (Camera* c : RenderScene::cameras())
+    if (!c->gameObject().isDestroyPending()) cameras_.push_back(c);
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (cameras_.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (Camera* c : cameras_) DrawCamera(*c);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
+  imgui_->Frame(input_, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  lastStats_ = Stats();
+}
+
+GlRenderer::Sun GlRenderer::FindSun() const {
+  Sun sun;
+  for (const Light* l : RenderScene::lights()) {
+    if (l->type != LightType::Directional || l->gameObject().isDestroyPending()) continue;
+    if (!sun.light || l->intensity > sun.light->intensity) sun.light = l;
+  }
+  if (sun.light) sun.towardsSun = -glm::normalize(sun.light->transform().forward());
+  return sun;
+}
+
+void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
+  // The lights nearest to reaching the camera, as many as the shader takes.
+  Vec3 eye = camera.transform().position();
+  lightScratch_.clear();
+  for (const Light* l : RenderScene::lights()) {
+    if (l->type == LightType::Directional || l->intensity <= 0.0f || l->range <= 0.0f || l->gameObject().isDestroyPending())
+      continue;
+    float gap = std::max(glm::length(l->transform().position() - eye) - l->range, 0.0f);
+    lightScratch_.emplace_back(gap, l);
+  }
+  size_t count = std::min(lightScratch_.size(), static_cast<size_t>(shaders::kMaxLights));
+  std::partial_sort(lightScratch_.begin(), lightScratch_.begin() + static_cast<std::ptrdiff_t>(count), lightScratch_.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  frame.lightCount = static_cast<int>(count);
+  for (size_t i = 0; i < count; ++i) {
+    const Light& l = *lightScratch_[i].second;
+    bool spot = l.type == LightType::Spot;
+    frame.lightPosition[i] = Vec4(l.transform().position(), l.range);
+    frame.lightColor[i] = Vec4(Linear(l.color) * l.intensity, spot ? 1.0f : 0.0f);
+    float halfCone = mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad;
+    frame.lightDirection[i] = Vec4(glm::normalize(l.transform().forward()), std::cos(halfCone));
+  }
+}
+
+void GlRenderer::Clear(const Camera& camera) {
+  glDepthMask(GL_TRUE);  // a masked depth buffer would not clear
+  const Vec3& horizon = RenderSettings::Active().horizonColor;
+  switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::SolidColor: {
+      const Vec4& c = camera.backgroundColor;
+      glClearColor(c.r, c.g, c.b, c.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+}
+
+void GlRenderer::DrawSky(const Camera& camera, const Sun& sun) {
+  const RenderSettings& s = RenderSettings::Active();
+  Mat4 rotationOnly = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::conjugate(camera.transform().rotation()));
+  Mat4 inverse = glm::inverse(camera.projectionMatrix() * rotationOnly);
+  Vec3 sunColor = sun.light ? sun.light->color * std::min(sun.light->intensity, 1.0f) : Vec3(0.0f);
+  const auto& u = skyUniforms_;
+  sky_.Use();
+  glUniformMatrix4fv(u.inverseViewProj, 1, GL_FALSE, &inverse[0][0]);
+  glUniform3fv(u.skyColor, 1, &s.skyColor.x);
+  glUniform3fv(u.horizonColor, 1, &s.horizonColor.x);
+  glUniform3fv(u.groundColor, 1, &s.groundColor.x);
+  glUniform3fv(u.sunDirection, 1, &sun.towardsSun.x);
+  glUniform3fv(u.sunColor, 1, &sunColor.x);
+  glUniform1f(u.sunCos, std::cos(mathf::Clamp(s.sunSize, 0.05f, 30.0f) * 0.5f * mathf::kDeg2Rad));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  CountDraw();
+  glBindVertexArray(0);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawCamera(Camera& camera) {
+  const int w = frame_->width(), h = frame_->height();
+  imageEffects_.clear();
+  for (const auto& c : camera.gameObject().components())
+    if (auto* effect = dynamic_cast<ImageEffect*>(c.get()); effect && effect->isActiveAndEnabled())
+      imageEffects_.push_back(effect);
+  GlTexture* target = frame_.get();
+  if (!imageEffects_.empty()) {
+    target = Temporary(w, h, true);
+    if (!target) {
+      target = frame_.get();
+      imageEffects_.clear();
+    } else if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
+      effects_.Run(*frame_, *target, nullptr, 0, textures_);  // what the cameras before this one drew
+    }
+  }
+
+  const Transform& t = camera.transform();
+  Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  const RenderSettings& settings = RenderSettings::Active();
+  Sun sun = FindSun();
+  bool shadows = sun.light && sun.light->shadows && settings.shadowDistance > 0.0f;
+  if (shadows)
+    shadowMap_.Fit(t.position(), t.forward(), camera.fieldOfView, camera.aspect(),
+                   std::min(settings.shadowDistance, camera.farClipPlane), sun.towardsSun);
+  meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr, textures_);
+  shadows = shadows && meshes_.hasShadowCasters();  // an empty map would only cost its clear
+  if (shadows) {
+    shadowMap_.BeginDepthPass();
+    meshes_.DrawShadowCasters(shadowMap_);
+    shadowMap_.EndDepthPass();
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+  glViewport(0, 0, w, h);
+  Clear(camera);
+
+  LitFrame lit;
+  lit.viewProj = viewProj;
+  lit.cameraPosition = t.position();
+  if (sun.light) {
+    lit.towardsSun = sun.towardsSun;
+    lit.sunColor = Linear(sun.light->color) * sun.light->intensity;
+  }
+  lit.shadows = shadows ? &shadowMap_ : nullptr;
+  lit.ambientSky = Linear(settings.skyColor) * settings.ambientIntensity;
+  lit.ambientGround = Linear(settings.groundColor) * settings.ambientIntensity;
+  lit.fogColor = Linear(settings.horizonColor);
+  lit.fogDensity = settings.fog ? std::max(settings.fogDensity, 0.0f) : 0.0f;
+  FillLights(camera, lit);
+  meshes_.DrawOpaque(lit, textures_);
+  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, sun);
+
+  ParticleView pv;
+  pv.viewProj = viewProj;
+  pv.cameraPosition = t.position();
+  pv.cameraRight = t.right();
+  pv.cameraUp = t.up();
+  pv.fogColor = settings.horizonColor;
+  pv.fogDensity = lit.fogDensity;
+  pv.cullingMask = camera.cullingMask;
+  particles_.Draw(pv);
+  meshes_.DrawTransparent(lit, textures_);
+
+  // The image effects hand the picture along; the last one writes the frame.
+  GlTexture* source = target;
+  for (size_t i = 0; i < imageEffects_.size(); ++i) {
+    bool last = i + 1 == imageEffects_.size();
+    GlTexture* destination = last ? frame_.get() : Temporary(w, h, false);
+    if (!destination) destination = frame_.get();
+    imageEffects_[i]->OnRenderImage(*source, *destination);
+    ReleaseTemporary(source);
+    source = destination;
+    if (source == frame_.get()) break;
+  }
+}
+
+void GlRenderer::Present() {
+  if (!ok_) return;
+  int w = 0, h = 0;
+  window_->DrawableSize(w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  bool same = w == frame_->width() && h == frame_->height();
+  glBlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  window_->Swap();
+}
+
+void GlRenderer::FrameEnd() {
+  if (!ok_) return;
+  std::erase_if(pool_, [this](const Pooled& p) { return !p.inUse && frameIndex_ - p.lastUsed > kPoolFramesKept; });
+  if (frameIndex_ % kPoolFramesKept == 0) meshes_.Sweep();
+}
+
+GlTexture* GlRenderer::Temporary(int width, int height, bool depth) {
+  for (Pooled& p : pool_)
+    if (!p.inUse && p.texture->width() == width && p.texture->height() == height && p.texture->hasDepth() == depth) {
+      p.inUse = true;
+      p.lastUsed = frameIndex_;
+      return p.texture.get();
+    }
+  auto texture = GlTexture::CreateTarget(width, height, depth);
+  if (!texture) {
+    Log("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " render target");
+    return nullptr;
+  }
+  pool_.push_back({std::move(texture), true, frameIndex_});
+  return pool_.back().texture.get();
+}
+
+RenderTexture* GlRenderer::GetTemporary(int width, int height, int depthBits) {
+  return Temporary(width, height, depthBits > 0);
+}
+
+void GlRenderer::ReleaseTemporary(RenderTexture* texture) {
+  for (Pooled& p : pool_)
+    if (p.texture.get() == texture) {
+      p.inUse = false;
+      p.lastUsed = frameIndex_;
+    }
+}
+
+void GlRenderer::Blit(const Texture& source, RenderTexture& destination, const Material* material, int pass) {
+  const auto* src = dynamic_cast<const GlTexture*>(&source);
+  auto* dst = dynamic_cast<GlTexture*>(&destination);
+  if (!src || !dst || !dst->framebuffer()) {
+    Log("renderer: Blit needs a texture of this renderer and a render target");
+    return;
+  }
+  if (src == dst) {
+    // Reading and writing one picture at once is undefined: go through a copy.
+    GlTexture* copy = Temporary(src->width(), src->height(), false);
+    if (!copy) return;
+    effects_.Run(*src, *copy, nullptr, 0, textures_);
+    effects_.Run(*copy, *dst, material, pass, textures_);
+    ReleaseTemporary(copy);
+    return;
+  }
+  effects_.Run(*src, *dst, material, pass, textures_);
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height) const {
+  if (!ok_) return false;
+  width = frame_->width();
+  height = frame_->height();
+  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // OpenGL's rows start at the bottom; pictures start at the top.
+  size_t stride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgb.begin() + static_cast<std::ptrdiff_t>(y * stride),
+                     rgb.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride),
+                     rgb.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride));
+  return true;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& file, std::string& error) const {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  if (!ReadPixels(rgb, w, h)) {
+    error = "nothing has been drawn";
+    return false;
+  }
+  if (!stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3)) {
+    error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine::gl

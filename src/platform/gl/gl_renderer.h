@@ -1,0 +1,102 @@
+// The OpenGL 3.3 renderer: each frame it draws every enabled camera (sun shadows, lit meshes, sky, particles,
+// transparent meshes), runs the camera's image effects, then the ImGui overlays, into a frame picture that
+// Present shows in the window and a screenshot reads back. Owns the window, so the context outlives every
+// GL object. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/gl/fps_overlay.h"
+#include "platform/gl/gl_effects.h"
+#include "platform/gl/gl_mesh_pass.h"
+#include "platform/gl/gl_particle_pass.h"
+#include "platform/gl/gl_program.h"
+#include "platform/gl/gl_shadow_map.h"
+#include "platform/gl/gl_texture.h"
+#include "platform/gl/imgui_layer.h"
+#include "platform/render.h"
+#include "platform/sdl/sdl_window.h"
+
+union SDL_Event;
+
+namespace engine::gl {
+
+class GlRenderer final : public Subsystem, public RenderDevice {
+ public:
+  // input: where the UI reads the pointer. Check ok() before use; error() says what failed.
+  GlRenderer(std::unique_ptr<SdlWindow> window, const InputState& input, const std::string& assetDir);
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  SdlWindow& window() { return *window_; }
+  void ProcessEvent(const SDL_Event& event);
+  FpsOverlay& fpsOverlay() { return fps_; }
+
+  void Render() override;
+  void FrameEnd() override;
+  // Shows the last drawn frame in the window.
+  void Present();
+  // The last drawn frame as RGB rows from the top.
+  bool ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height) const;
+  bool SaveScreenshot(const std::string& file, std::string& error) const;
+  // Figures of the last drawn frame.
+  const RenderStats& stats() const { return lastStats_; }
+
+  RenderTexture* GetTemporary(int width, int height, int depthBits) override;
+  void ReleaseTemporary(RenderTexture* texture) override;
+  void Blit(const Texture& source, RenderTexture& destination, const Material* material, int pass) override;
+  Texture* WhiteTexture() override { return &textures_.White(); }
+
+ private:
+  struct Pooled {
+    std::unique_ptr<GlTexture> texture;
+    bool inUse = false;
+    long lastUsed = 0;
+  };
+  struct Sun {
+    const Light* light = nullptr;
+    Vec3 towardsSun{0, 1, 0};
+  };
+
+  bool Init();
+  void DrawCamera(Camera& camera);
+  void Clear(const Camera& camera);
+  void DrawSky(const Camera& camera, const Sun& sun);
+  Sun FindSun() const;
+  void FillLights(const Camera& camera, LitFrame& frame);
+  GlTexture* Temporary(int width, int height, bool depth);
+
+  std::unique_ptr<SdlWindow> window_;
+  const InputState& input_;
+  std::string assetDir_;
+  bool ok_ = false;
+  std::string error_;
+  TextureLibrary textures_;
+  MeshPass meshes_;
+  ParticlePass particles_;
+  ShadowMap shadowMap_;
+  EffectPasses effects_;
+  Program sky_;
+  struct {
+    GLint inverseViewProj, skyColor, horizonColor, groundColor, sunDirection, sunColor, sunCos;
+  } skyUniforms_{};
+  GLuint emptyVao_ = 0;
+  std::unique_ptr<GlTexture> frame_;
+  std::unique_ptr<ImGuiLayer> imgui_;
+  FpsOverlay fps_;
+  std::vector<Pooled> pool_;
+  std::vector<Camera*> cameras_;
+  std::vector<ImageEffect*> imageEffects_;
+  std::vector<std::pair<float, const Light*>> lightScratch_;
+  RenderStats lastStats_;
+  long frameIndex_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,234 @@
+// GLSL 3.30 sources. Colours from the scene are sRGB; lighting happens in (nearly) linear light and the
+// result goes back to sRGB, so fog and the sky's horizon meet in the same colour.
+#include "platform/gl/gl_shader_sources.h"
+
+namespace engine::gl::shaders {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aUVAxes;
+layout(location = 5) in vec4 iModel0;
+layout(location = 6) in vec4 iModel1;
+layout(location = 7) in vec4 iModel2;
+layout(location = 8) in vec4 iModel3;
+layout(location = 9) in vec4 iNormal0;
+layout(location = 10) in vec4 iNormal1;
+layout(location = 11) in vec4 iNormal2;
+layout(location = 12) in vec4 iTint;
+layout(location = 13) in vec4 iEmissive;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vShadow;
+flat out vec3 vEmissive;
+flat out float vSmoothness;
+flat out float vShininess;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  // Unit shapes stretch their uv by the instance's size along the named axes, so textures tile per metre.
+  vec2 metres = vec2(1.0);
+  if (aUVAxes.x >= 0.0) metres = vec2(length(model[int(aUVAxes.x)].xyz), length(model[int(aUVAxes.y)].xyz));
+  vUV = aUV * metres * vec2(iNormal1.w, iNormal2.w);
+  vColor = aColor * iTint;
+  vEmissive = iEmissive.rgb * iEmissive.rgb;
+  vSmoothness = iNormal0.w;
+  vShininess = exp2(1.0 + 10.0 * iNormal0.w);
+  vShadow = (uShadowMatrix * world).xyz;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Written for a software rasteriser as much as for a GPU: gamma 2 instead of 2.2 (squares and roots),
+// fog from the squared distance, one hardware-filtered shadow tap, and specular from the sun alone.
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vShadow;
+flat in vec3 vEmissive;
+flat in float vSmoothness;
+flat in float vShininess;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogExponent;
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightDirection[8];
+out vec4 fragColor;
+
+float SunShadow() {
+  vec3 p = vShadow;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  return texture(uShadowMap, p);
+}
+
+void main() {
+  vec4 base = vColor;
+  if (uTextured != 0) base *= texture(uTexture, vUV);
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  vec3 toEye = uCameraPos - vWorld;
+  float distance2 = dot(toEye, toEye);
+  vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 specular = vec3(0.0);
+  float sunFacing = dot(n, uSunDirection);
+  if (sunFacing > 0.0) {
+    float lit = uShadows != 0 ? SunShadow() : 1.0;
+    light += uSunColor * (sunFacing * lit);
+    if (vSmoothness > 0.0) {
+      vec3 h = normalize(uSunDirection + toEye * inversesqrt(max(distance2, 1e-8)));
+      // exp2(s * (x - 1)) stands in for pow(x, s): the same highlight near its peak, one instruction cheaper.
+      specular = uSunColor * (exp2(vShininess * (max(dot(n, h), 0.0) - 1.0)) * vSmoothness * lit);
+    }
+  }
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 d = uLightPosition[i].xyz - vWorld;
+    float len2 = max(dot(d, d), 1e-8);
+    float x2 = len2 / (uLightPosition[i].w * uLightPosition[i].w);
+    if (x2 >= 1.0) continue;
+    vec3 l = d * inversesqrt(len2);
+    float falloff = 1.0 - x2;
+    float atten = falloff * falloff / (1.0 + 25.0 * x2);
+    if (uLightColor[i].w > 0.5) {
+      float cosOuter = uLightDirection[i].w;
+      atten *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
+    }
+    light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
+  }
+  vec3 color = base.rgb * base.rgb * light + specular + vEmissive;
+  color = mix(uFogColor, color, exp2(uFogExponent * distance2));
+  fragColor = vec4(sqrt(color), base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 5) in vec4 iModel0;
+layout(location = 6) in vec4 iModel1;
+layout(location = 7) in vec4 iModel2;
+layout(location = 8) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// A triangle over the whole screen at the far plane: only pixels no mesh covered get sky.
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uGroundColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform float uSunCos;
+out vec4 fragColor;
+void main() {
+  vec4 p = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(p.xyz / p.w);
+  float h = dir.y;
+  vec3 color = h >= 0.0 ? mix(uHorizonColor, uSkyColor, pow(h, 0.55))
+                        : mix(uHorizonColor, uGroundColor, min(-h * 6.0, 1.0));
+  float s = dot(dir, uSunDirection);
+  float disc = smoothstep(uSunCos, mix(uSunCos, 1.0, 0.35), s);
+  float glow = pow(max(s, 0.0), 96.0) * 0.35;
+  color += uSunColor * (disc + glow) * step(0.0, h + 0.02);
+  fragColor = vec4(min(color, vec3(1.0)), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uCameraPos;
+out vec2 vCorner;
+out vec4 vColor;
+out float vDistance;
+void main() {
+  vec3 world = iPositionSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * (iPositionSize.w * 0.5);
+  vCorner = aCorner;
+  vColor = iColor;
+  vDistance = length(world - uCameraPos);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+in float vDistance;
+uniform int uAdditive;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+  float a = vColor.a * smoothstep(1.0, 0.25, length(vCorner));
+  if (a <= 0.002) discard;
+  float fog = exp(-(uFogDensity * vDistance) * (uFogDensity * vDistance));
+  if (uAdditive != 0) {
+    fragColor = vec4(vColor.rgb * a * fog, 1.0);
+  } else {
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fog), a);
+  }
+}
+)";
+
+const char* const kBlitVertex = R"(#version 330 core
+out vec2 uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+)";
+
+const char* const kEffectPrelude = R"(#version 330 core
+in vec2 uv;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+#line 1
+)";
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,33 @@
+// The renderer's own GLSL: lit meshes (instanced), the sun's depth pass, the sky, particles and blits.
+#pragma once
+
+namespace engine::gl::shaders {
+
+// Vertex attribute locations shared by the mesh programs and the vertex arrays that feed them.
+enum Attribute : unsigned {
+  kPosition = 0,
+  kNormal = 1,
+  kUV = 2,
+  kColor = 3,
+  kUVAxes = 4,
+  kModel0 = 5,    // 5..8: the model matrix, by column
+  kNormal0 = 9,   // 9..11: the normal matrix, by column; w holds smoothness, tiling u, tiling v
+  kTint = 12,     // material colour
+  kEmissive = 13,
+};
+inline constexpr int kMaxLights = 8;
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kBlitVertex;
+extern const char* const kCopyFragment;
+// Put before an effect shader's pass: the inputs every pass has.
+extern const char* const kEffectPrelude;
+
+}  // namespace engine::gl::shaders
