@@ -167,6 +167,7 @@ class Rigidbody : public Component {
   // The simulated pose of this object (mid-step it leads the Transform, which is written after the step).
   Vec3 position() const;
   Quat rotation() const;
+  void GetPose(Vec3& position, Quat& rotation) const;
   // Teleports at once; the Transform follows.
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);

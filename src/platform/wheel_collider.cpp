@@ -119,10 +119,12 @@ void WheelCollider::Suspend(PhysicsWorld& world, float h) {
   if (!rb) return;
   const float travel = std::max(0.0f, suspensionDistance);
 
-  Quat bodyRot = rb->rotation();
+  Vec3 bodyPos;
+  Quat bodyRot;
+  rb->GetPose(bodyPos, bodyRot);
   Quat wheelRot = bodyRot * localRot_;
   Vec3 up = wheelRot * Vec3(0, 1, 0);
-  Vec3 top = rb->position() + bodyRot * localPos_ + wheelRot * center;
+  Vec3 top = bodyPos + bodyRot * localPos_ + wheelRot * center;
 
   // Cast from above the wheel, higher the faster it comes down, so a hard landing cannot start the ray
   // already below the ground (a ray that starts inside a solid sees nothing of it).
@@ -235,7 +237,8 @@ void WheelCollider::Grip(float h) {
   float load = restLoad > 0.0f ? std::min(hit_.force, kMaxLoadFactor * restLoad) : hit_.force;
 
   // Tyre axes on the ground.
-  Vec3 heading = wheelRot_ * (mathf::AngleAxis(steerAngle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));
+  float steer = steerAngle * mathf::kDeg2Rad;
+  Vec3 heading = wheelRot_ * Vec3(std::sin(steer), 0.0f, std::cos(steer));  // +Z turned about +Y
   Vec3 forward = heading - n * glm::dot(heading, n);
   float fl = glm::length(forward);
   forward = fl > 1e-5f ? forward / fl : glm::normalize(glm::cross(wheelRot_ * Vec3(1, 0, 0), n));

@@ -106,6 +106,15 @@ Quat Rigidbody::rotation() const {
   return glm::normalize(ToGlm(data_->body->getCenterOfMassTransform().getRotation()));
 }
 
+void Rigidbody::GetPose(Vec3& p, Quat& q) const {
+  if (!data_) {
+    p = transform().position();
+    q = transform().rotation();
+    return;
+  }
+  data_->BodyToObject(p, q);
+}
+
 void Rigidbody::setPosition(const Vec3& p) {
   if (!data_) {
     transform().setPosition(p);

@@ -168,9 +168,10 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
     b.wheels.clear();
   }
 
-  // Wheels find their body each step (creation order), then learn where they sit on it and what they carry.
-  for (WheelCollider* w : wheels) {
-    Rigidbody* rb = w->GetComponentInParent<Rigidbody>();
+  // Wheels join their body each step (creation order), then learn where they sit on it and what they carry.
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    WheelCollider* w = wheels[i];
+    Rigidbody* rb = wheelBodies[i].get();
     w->BeginStep(nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), 0.0f);
     if (!rb || !rb->data_ || !rb->data_->inWorld) continue;
     rb->data_->wheels.push_back(w);

@@ -44,6 +44,8 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderData& c) {
   else flags |= btCollisionObject::CF_STATIC_OBJECT;
   c.object->setCollisionFlags(flags);
   c.objectGroup = group;
+  // Resting, static colliders are left out of the per-step bounds update.
+  if (!c.body) c.object->setActivationState(ISLAND_SLEEPING);
   world.addCollisionObject(c.object.get(), group, mask);
 }
 
@@ -159,6 +161,8 @@ void PhysicsWorld::Impl::Resolve() {
   }
   for (BodyData* b : bodies)
     if (b->structureDirty) RebuildBody(*b);
+  wheelBodies.resize(wheels.size());
+  for (size_t i = 0; i < wheels.size(); ++i) wheelBodies[i] = wheels[i]->GetComponentInParent<Rigidbody>();
 }
 
 }  // namespace engine

@@ -49,6 +49,9 @@ PhysicsWorld::Impl::Impl() {
   filter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(btVector3(0, -9.81f, 0));
+  // Static colliders keep their bounds until code moves them (SyncIn refreshes those); only what moves
+  // under the simulation is re-bounded every step.
+  world.setForceUpdateAllAabbs(false);
   matrix.fill(0xFFFFFFFFu);
   bodies.reserve(64);
   colliders.reserve(256);
@@ -264,11 +267,13 @@ void PhysicsWorld::Disable(Collider& c) {
 void PhysicsWorld::Enable(WheelCollider& wheel) {
   auto& list = impl_->wheels;
   if (std::find(list.begin(), list.end(), &wheel) == list.end()) list.push_back(&wheel);
+  impl_->structureDirty = true;
 }
 
 void PhysicsWorld::Disable(WheelCollider& wheel) {
   auto& list = impl_->wheels;
   list.erase(std::remove(list.begin(), list.end(), &wheel), list.end());
+  impl_->structureDirty = true;
 }
 
 }  // namespace engine

@@ -106,6 +106,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderData*> colliders;  // enabled, creation order
   std::vector<std::unique_ptr<physics_detail::ColliderData>> colliderStore;
   std::vector<WheelCollider*> wheels;
+  std::vector<Ref<Rigidbody>> wheelBodies;  // each wheel's body, found again whenever the structure changes
   bool structureDirty = true;
   float substepTime = 0.02f;
 
