@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
@@ -12,11 +13,15 @@ std::vector<ExtraOption>& Extras() {
   return extras;
 }
 
+// strtod also takes "nan" and "inf"; neither is a count or a length of time.
 bool ParseNumber(const std::string& text, double& out) {
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
+  return !text.empty() && end && *end == '\0' && std::isfinite(out);
 }
+
+// A frame count must be whole and small enough for the counter (a cast of more is undefined).
+bool IsCount(double number) { return number >= 0 && number <= 1e15 && std::floor(number) == number; }
 
 }  // namespace
 
@@ -58,7 +63,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--scene") {
       if (!value(o.scene)) return {std::nullopt, "--scene needs a scene name"};
     } else if (arg == "--frames") {
-      if (!value(v) || !ParseNumber(v, number) || number < 0) return {std::nullopt, "--frames needs a count"};
+      if (!value(v) || !ParseNumber(v, number) || !IsCount(number)) return {std::nullopt, "--frames needs a count"};
       o.frames = static_cast<long>(number);
     } else if (arg == "--seconds") {
       if (!value(v) || !ParseNumber(v, number) || number < 0) return {std::nullopt, "--seconds needs a number"};

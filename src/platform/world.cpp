@@ -142,6 +142,10 @@ void World::MoveToPersistent(GameObject& root) {
 }
 
 void World::FlushDestroyed() {
+  // A farewell hook that unloads a scene lands here again: the running removal takes those objects on
+  // its next round instead of freeing what it is walking.
+  if (flushing_) return;
+  flushing_ = true;
   while (destroyQueued_) {
     destroyQueued_ = false;
     std::vector<GameObject*> dying;
@@ -175,6 +179,7 @@ void World::FlushDestroyed() {
     for (GameObject* o : dying) Release(*o);
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()) != 0; });
   }
+  flushing_ = false;
   // Compact the pass list between frames; no pass is running now.
   std::erase(passList_, nullptr);
   for (size_t i = 0; i < passList_.size(); ++i) passList_[i]->passSlot_ = i;

@@ -42,7 +42,8 @@ class World {
   void MoveToPersistent(GameObject& object);
 
   int CreateScene(std::string name, int buildIndex);
-  // Destroys every object of the scene now (OnDisable, OnDestroy) and forgets the scene.
+  // Destroys every object of the scene now (OnDisable, OnDestroy) and forgets the scene. Called from a
+  // farewell hook, while destroyed objects are being removed, its objects go in that same removal.
   void UnloadScene(int handle);
   SceneInfo activeScene() const;
   void SetActiveScene(int handle);
@@ -89,6 +90,7 @@ class World {
   std::vector<Component*> awaitingBatch_;
   int batchDepth_ = 0;
   bool destroyQueued_ = false;
+  bool flushing_ = false;
   std::vector<SceneInfo> scenes_;
   int activeScene_ = kPersistentScene;
   int nextSceneHandle_ = 1;

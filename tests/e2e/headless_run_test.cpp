@@ -64,6 +64,10 @@ TEST_F(HeadlessRunTest, ReportsItsRunAndLeavesTheFirstRunDataBehind) {
 TEST_F(HeadlessRunTest, RefusesBadArgumentsAndUnknownScenes) {
   EXPECT_NE(RunProgram("--frames").status, 0);
   EXPECT_NE(RunProgram("--no-such-flag").status, 0);
+  // Numbers that are not a count or a length of time; each would otherwise run (the seconds limit ends it).
+  for (const char* bad : {"--frames nan --seconds 0.1", "--frames 1e300 --seconds 0.1", "--frames 2.5 --seconds 0.1",
+                          "--seconds nan --frames 5", "--seconds inf --frames 5"})
+    EXPECT_NE(RunProgram("--headless --data-dir " + dir_.string() + " " + bad).status, 0) << bad;
   EXPECT_NE(RunProgram("--headless --data-dir " + dir_.string() + " --scene NoSuchScene --frames 1").status, 0);
   Result help = RunProgram("--help");
   EXPECT_EQ(help.status, 0);

@@ -32,6 +32,19 @@ class SwitchOnAwake : public engine::Component {
 
 REGISTER_COMPONENT(SwitchOnAwake) { fields.field("to", &SwitchOnAwake::to); }
 
+// Switches scene at once from its OnDestroy, while the frame's removals are under way.
+class SwitchOnDestroy : public engine::Component {
+ public:
+  static inline int destroys = 0;
+  std::string to;
+  void OnDestroy() override {
+    ++destroys;
+    if (!to.empty()) engine::Engine::current().scenes().LoadSceneNow(to);
+  }
+};
+
+REGISTER_COMPONENT(SwitchOnDestroy) { fields.field("to", &SwitchOnDestroy::to); }
+
 // Scene files in a folder of their own, with an Engine that reads from there.
 class ScenesTest : public ::testing::Test {
  protected:
@@ -159,6 +172,20 @@ TEST_F(ScenesTest, SceneListenersOfAGoneOwnerAreDroppedAndListenersMayAddListene
   EXPECT_EQ(heard[0], "Menu");
   EXPECT_EQ(heard[1], "Splash");
   EXPECT_EQ(heard[2], "+Splash") << "listeners added while listening hear the next switch";
+}
+
+TEST_F(ScenesTest, SceneSwitchedAtOnceFromAnOnDestroyEndsEveryObjectOnce) {
+  Write("Leave", R"({"objects":[{"name":"Door","components":[{"type":"SwitchOnDestroy","to":"Menu"}]},
+                                {"name":"Room","components":[{"type":"SwitchOnDestroy"}]}]})");
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Leave"));
+  engine_->StepFrames(1);
+  SwitchOnDestroy::destroys = 0;
+  engine::Destroy(engine::GameObject::Find("Door"));
+  engine_->StepFrames(2);
+  EXPECT_EQ(SwitchOnDestroy::destroys, 2) << "the door and the room, once each";
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Menu");
+  EXPECT_NE(engine::GameObject::Find("Title"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("Room"), nullptr);
 }
 
 TEST_F(ScenesTest, MalformedFileIsRefusedNamingFileObjectAndFieldAndTheSceneStays) {
