@@ -83,6 +83,7 @@ void RunFrames(benchmark::State& state, const std::string& scene) {
   for (auto _ : state) Frame(d);
   state.counters["draw_calls"] = d.renderer->stats().drawCalls;
   state.counters["instances"] = d.renderer->stats().instances;
+  state.counters["triangles"] = d.renderer->stats().triangles;
 }
 
 void BM_EmptyFrame(benchmark::State& state) { RunFrames(state, kEmptyScene); }

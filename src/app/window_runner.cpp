@@ -120,6 +120,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
                         {"draw_calls", s.drawCalls},
                         {"batches", s.batches},
                         {"instances", s.instances},
+                        {"triangles", s.triangles},
                         {"shadow_casters", s.shadowCasters},
                         {"particles", s.particles},
                         {"width", engine::Screen::width()},

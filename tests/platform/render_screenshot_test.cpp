@@ -87,9 +87,9 @@ TEST_F(RenderScreenshotTest, ShapesDrawInBatchesWhateverTheirNumber) {
     int plainBoxes, spheres, texturedBoxes, capsules;
     int batches;
   };
-  // A capsule is a cylinder and two sphere caps, so it joins the sphere batch and adds a cylinder one.
+  // A capsule is a cylinder and two half-sphere caps: two batches more, whatever the number of capsules.
   const std::vector<Case> cases = {{1, 0, 0, 0, 1}, {150, 0, 0, 0, 1}, {150, 40, 0, 0, 2}, {150, 40, 30, 0, 3},
-                                   {150, 40, 30, 20, 4}};
+                                   {150, 40, 30, 20, 5}};
   int drawCallsWithOneBatch = -1;
   for (const Case& c : cases) {
     Reopen();

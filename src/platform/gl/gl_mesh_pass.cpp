@@ -61,7 +61,9 @@ bool MeshPass::Init(std::string& error) {
   if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
   auto& u = litUniforms_;
   u.viewProj = lit_.Location("uViewProj");
-  u.shadowMatrix = lit_.Location("uShadowMatrix");
+  u.shadowNear = lit_.Location("uShadowNear");
+  u.shadowFar = lit_.Location("uShadowFar");
+  u.nearReach2 = lit_.Location("uNearReach2");
   u.texture = lit_.Location("uTexture");
   u.shadowMap = lit_.Location("uShadowMap");
   u.shadows = lit_.Location("uShadows");
@@ -181,7 +183,7 @@ void MeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
 void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, TextureLibrary& textures) {
   instances_.clear();
   items_.clear();
-  casterItems_.clear();
+  for (auto& list : casterItems_) list.clear();
   customs_.clear();
   Frustum frustum(viewProj);
   std::array<ShapePiece, 3> pieces;
@@ -202,7 +204,9 @@ void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* s
       float radius = entry.boundsRadius * scale;
       bool visible = frustum.Sees(centre, radius);
       bool casts = mayCast && shadows->MayCast(centre, radius);
-      if (visible || casts) customs_.push_back({&entry, &material, MakeInstance(world, material), visible, casts});
+      bool castsNear = casts && shadows->MayCast(centre, radius, 0);
+      if (visible || casts)
+        customs_.push_back({&entry, &material, MakeInstance(world, material), visible, casts, castsNear});
       continue;
     }
 
@@ -222,13 +226,16 @@ void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* s
       auto index = static_cast<std::uint32_t>(instances_.size());
       instances_.push_back(MakeInstance(model, material));
       if (visible) items_.push_back({Key(material.transparent, shape, texture), index});
-      if (casts) casterItems_.push_back({Key(false, shape, 0), index});
+      if (casts) {
+        casterItems_[1].push_back({Key(false, shape, 0), index});
+        if (shadows->MayCast(centre, radius, 0)) casterItems_[0].push_back({Key(false, shape, 0), index});
+      }
     }
   }
 
   auto byKey = [](const Item& a, const Item& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); };
   std::sort(items_.begin(), items_.end(), byKey);
-  std::sort(casterItems_.begin(), casterItems_.end(), byKey);
+  for (auto& list : casterItems_) std::sort(list.begin(), list.end(), byKey);
   upload_.clear();
   auto group = [this](const std::vector<Item>& items, std::vector<Batch>& batches) {
     batches.clear();
@@ -242,9 +249,9 @@ void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* s
     }
   };
   group(items_, batches_);
-  group(casterItems_, casterBatches_);  // after the camera's instances in the same buffer
+  for (int c = 0; c < ShadowMap::kCascades; ++c) group(casterItems_[c], casterBatches_[c]);  // same buffer, after
   Stats().instances += static_cast<int>(items_.size());
-  Stats().shadowCasters += static_cast<int>(casterItems_.size());
+  Stats().shadowCasters += static_cast<int>(casterItems_[ShadowMap::kCascades - 1].size());
   Stats().batches += static_cast<int>(batches_.size());
 
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -273,22 +280,30 @@ void MeshPass::SetInstanceConstants(const Instance& in) {
 
 void MeshPass::DrawShadowCasters(const ShadowMap& map) {
   depth_.Use();
-  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &map.lightViewProj()[0][0]);
-  for (const Batch& b : casterBatches_) {
-    const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
-    glBindVertexArray(m.vao);
-    BindInstances(static_cast<size_t>(b.first));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
-    CountDraw();
-  }
-  for (const CustomDraw& c : customs_) {
-    if (!c.casts) continue;
-    glBindVertexArray(c.mesh->gpu.vao);
-    SetInstanceConstants(c.instance);
-    glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    CountDraw();
+  for (int cascade = 0; cascade < ShadowMap::kCascades; ++cascade) {
+    map.SetCascade(cascade);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &map.lightViewProj(cascade)[0][0]);
+    for (const Batch& b : casterBatches_[static_cast<size_t>(cascade)]) {
+      const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
+      glBindVertexArray(m.vao);
+      BindInstances(static_cast<size_t>(b.first));
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+      CountDraw(m.indexCount / 3 * b.count);
+    }
+    for (const CustomDraw& c : customs_) {
+      if (!(cascade == 0 ? c.castsNear : c.casts)) continue;
+      glBindVertexArray(c.mesh->gpu.vao);
+      SetInstanceConstants(c.instance);
+      glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+      CountDraw(c.mesh->gpu.indexCount / 3);
+    }
   }
   glBindVertexArray(0);
+}
+
+bool MeshPass::hasShadowCasters() const {
+  return !casterBatches_[ShadowMap::kCascades - 1].empty() ||
+         std::any_of(customs_.begin(), customs_.end(), [](const CustomDraw& c) { return c.casts; });
 }
 
 void MeshPass::UseLit(const LitFrame& f) {
@@ -310,8 +325,12 @@ void MeshPass::UseLit(const LitFrame& f) {
   glUniform1i(u.texture, 0);
   glUniform1i(u.shadowMap, 1);
   glUniform1i(u.shadows, f.shadows ? 1 : 0);
-  Mat4 shadowMatrix = f.shadows ? f.shadows->shadowMatrix() : Mat4(1.0f);
-  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+  Mat4 shadowNear = f.shadows ? f.shadows->shadowMatrix(0) : Mat4(1.0f);
+  Mat4 shadowFar = f.shadows ? f.shadows->shadowMatrix(1) : Mat4(1.0f);
+  glUniformMatrix4fv(u.shadowNear, 1, GL_FALSE, &shadowNear[0][0]);
+  glUniformMatrix4fv(u.shadowFar, 1, GL_FALSE, &shadowFar[0][0]);
+  float reach = f.shadows ? f.shadows->nearReach() : 0.0f;
+  glUniform1f(u.nearReach2, reach * reach);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, f.shadows ? f.shadows->texture() : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -331,7 +350,7 @@ void MeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
     glBindVertexArray(m.vao);
     BindInstances(static_cast<size_t>(b.first));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
-    CountDraw();
+    CountDraw(m.indexCount / 3 * b.count);
   }
 }
 
@@ -345,7 +364,7 @@ void MeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
     glBindVertexArray(c.mesh->gpu.vao);
     SetInstanceConstants(c.instance);
     glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    CountDraw();
+    CountDraw(c.mesh->gpu.indexCount / 3);
   }
   glEnable(GL_CULL_FACE);
   glBindVertexArray(0);

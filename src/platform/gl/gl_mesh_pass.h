@@ -34,7 +34,7 @@ struct LitFrame {
   Vec3 fogColor{0.0f};
   float fogDensity = 0.0f;
   int lightCount = 0;
-  std::array<Vec4, shaders::kMaxLights> lightPosition{};   // w: range
+  std::array<Vec4, shaders::kMaxLights> lightPosition{};   // w: 1 / range^2
   std::array<Vec4, shaders::kMaxLights> lightColor{};      // w: 1 for a spot
   std::array<Vec4, shaders::kMaxLights> lightDirection{};  // w: cos of half the cone
 };
@@ -49,7 +49,7 @@ class MeshPass {
   bool Init(std::string& error);
   // Gathers what the camera sees and, when shadows is set, what throws shadows into its map.
   void Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, TextureLibrary& textures);
-  bool hasShadowCasters() const { return !casterBatches_.empty() || std::any_of(customs_.begin(), customs_.end(), [](const CustomDraw& c) { return c.casts; }); }
+  bool hasShadowCasters() const;
   void DrawShadowCasters(const ShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
   void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
@@ -92,7 +92,8 @@ class MeshPass {
     const Material* material;
     Instance instance;
     bool visible;
-    bool casts;
+    bool casts;  // into the far cascade
+    bool castsNear;
   };
 
   static Instance MakeInstance(const Mat4& model, const Material& material);
@@ -107,7 +108,7 @@ class MeshPass {
 
   Program lit_, depth_;
   struct {
-    GLint viewProj, shadowMatrix, texture, textured, shadowMap, shadows, cameraPos, sunDirection, sunColor,
+    GLint viewProj, shadowNear, shadowFar, nearReach2, texture, textured, shadowMap, shadows, cameraPos, sunDirection, sunColor,
         ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor, lightDirection;
   } litUniforms_{};
   GLint depthViewProj_ = -1;
@@ -116,8 +117,10 @@ class MeshPass {
   size_t instanceCapacity_ = 0;
 
   std::vector<Instance> instances_, upload_;
-  std::vector<Item> items_, casterItems_;
-  std::vector<Batch> batches_, casterBatches_;
+  std::vector<Item> items_;
+  std::array<std::vector<Item>, ShadowMap::kCascades> casterItems_;
+  std::vector<Batch> batches_;
+  std::array<std::vector<Batch>, ShadowMap::kCascades> casterBatches_;
   std::vector<CustomDraw> customs_;
   std::map<std::uint64_t, CustomMesh> customCache_;
   std::vector<float> vertexScratch_;

@@ -13,12 +13,16 @@ namespace engine::gl {
 struct RenderStats {
   int drawCalls = 0;  // every glDraw* of the frame, shadows, sky, particles, effects and UI included
   int instances = 0;  // shape pieces drawn by the camera passes
+  int triangles = 0;  // sent to be drawn, shadow passes included
   int batches = 0;
   int shadowCasters = 0;
   int particles = 0;
 };
 RenderStats& Stats();
-inline void CountDraw() { ++Stats().drawCalls; }
+inline void CountDraw(int triangles = 1) {
+  ++Stats().drawCalls;
+  Stats().triangles += triangles;
+}
 
 class Program {
  public:

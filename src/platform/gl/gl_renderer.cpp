@@ -120,7 +120,7 @@ void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
   for (size_t i = 0; i < count; ++i) {
     const Light& l = *lightScratch_[i].second;
     bool spot = l.type == LightType::Spot;
-    frame.lightPosition[i] = Vec4(l.transform().position(), l.range);
+    frame.lightPosition[i] = Vec4(l.transform().position(), 1.0f / (l.range * l.range));
     frame.lightColor[i] = Vec4(Linear(l.color) * l.intensity, spot ? 1.0f : 0.0f);
     float halfCone = mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad;
     frame.lightDirection[i] = Vec4(glm::normalize(l.transform().forward()), std::cos(halfCone));

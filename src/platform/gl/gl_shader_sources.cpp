@@ -4,6 +4,10 @@
 
 namespace engine::gl::shaders {
 
+// Written for a software rasteriser as much as for a GPU. The ambient and the sun's light are worked out per
+// vertex (exact on flat faces, smooth enough on the rounded ones); per pixel come the texture, the sun's
+// shadow, point and spot lights, fog, and the sun's highlight on shiny surfaces. Gamma 2 (squares going
+// in, roots coming out) stands in for sRGB.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,12 +24,20 @@ layout(location = 11) in vec4 iNormal2;
 layout(location = 12) in vec4 iTint;
 layout(location = 13) in vec4 iEmissive;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
+uniform mat4 uShadowNear;
+uniform mat4 uShadowFar;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vShadow;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 flat out vec3 vEmissive;
 flat out float vSmoothness;
 flat out float vShininess;
@@ -33,28 +45,33 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+  vNormal = n;
   // Unit shapes stretch their uv by the instance's size along the named axes, so textures tile per metre.
   vec2 metres = vec2(1.0);
   if (aUVAxes.x >= 0.0) metres = vec2(length(model[int(aUVAxes.x)].xyz), length(model[int(aUVAxes.y)].xyz));
   vUV = aUV * metres * vec2(iNormal1.w, iNormal2.w);
   vColor = aColor * iTint;
+  vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
   vEmissive = iEmissive.rgb * iEmissive.rgb;
   vSmoothness = iNormal0.w;
   vShininess = exp2(1.0 + 10.0 * iNormal0.w);
-  vShadow = (uShadowMatrix * world).xyz;
+  vShadowNear = (uShadowNear * world).xyz;
+  vShadowFar = (uShadowFar * world).xyz;
   gl_Position = uViewProj * world;
 }
 )";
 
-// Written for a software rasteriser as much as for a GPU: gamma 2 instead of 2.2 (squares and roots),
-// fog from the squared distance, one hardware-filtered shadow tap, and specular from the sun alone.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vShadow;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vShadowNear;
+in vec3 vShadowFar;
 flat in vec3 vEmissive;
 flat in float vSmoothness;
 flat in float vShininess;
@@ -62,11 +79,10 @@ uniform sampler2D uTexture;
 uniform int uTextured;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform float uNearReach2;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform float uFogExponent;
 uniform int uLightCount;
@@ -75,43 +91,45 @@ uniform vec4 uLightColor[8];
 uniform vec4 uLightDirection[8];
 out vec4 fragColor;
 
-float SunShadow() {
-  vec3 p = vShadow;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+float SunShadow(float distance2) {
+  bool near = distance2 < uNearReach2;
+  vec3 p = near ? vShadowNear : vShadowFar;
+  float low = near ? 0.0 : 0.5;
+  if (p.x <= low || p.x >= low + 0.5 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   return texture(uShadowMap, p);
 }
 
 void main() {
   vec4 base = vColor;
   if (uTextured != 0) base *= texture(uTexture, vUV);
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
   vec3 toEye = uCameraPos - vWorld;
   float distance2 = dot(toEye, toEye);
-  vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float lit = 1.0;
+  if (uShadows != 0 && (vSun.r + vSun.g + vSun.b) > 0.0) lit = SunShadow(distance2);
+  vec3 light = vAmbient + vSun * lit;
   vec3 specular = vec3(0.0);
-  float sunFacing = dot(n, uSunDirection);
-  if (sunFacing > 0.0) {
-    float lit = uShadows != 0 ? SunShadow() : 1.0;
-    light += uSunColor * (sunFacing * lit);
-    if (vSmoothness > 0.0) {
+  if (vSmoothness >= 0.5 || uLightCount > 0) {
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    if (vSmoothness >= 0.5 && lit > 0.0) {
       vec3 h = normalize(uSunDirection + toEye * inversesqrt(max(distance2, 1e-8)));
       // exp2(s * (x - 1)) stands in for pow(x, s): the same highlight near its peak, one instruction cheaper.
-      specular = uSunColor * (exp2(vShininess * (max(dot(n, h), 0.0) - 1.0)) * vSmoothness * lit);
+      specular = uSunColor * (exp2(vShininess * (max(dot(n, h), 0.0) - 1.0)) * vSmoothness * lit) *
+                 step(0.0, dot(n, uSunDirection));
     }
-  }
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 d = uLightPosition[i].xyz - vWorld;
-    float len2 = max(dot(d, d), 1e-8);
-    float x2 = len2 / (uLightPosition[i].w * uLightPosition[i].w);
-    if (x2 >= 1.0) continue;
-    vec3 l = d * inversesqrt(len2);
-    float falloff = 1.0 - x2;
-    float atten = falloff * falloff / (1.0 + 25.0 * x2);
-    if (uLightColor[i].w > 0.5) {
-      float cosOuter = uLightDirection[i].w;
-      atten *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 d = uLightPosition[i].xyz - vWorld;
+      float len2 = max(dot(d, d), 1e-8);
+      float x2 = len2 * uLightPosition[i].w;
+      if (x2 >= 1.0) continue;
+      vec3 l = d * inversesqrt(len2);
+      float falloff = 1.0 - x2;
+      float atten = falloff * falloff / (1.0 + 25.0 * x2);
+      if (uLightColor[i].w > 0.5) {
+        float cosOuter = uLightDirection[i].w;
+        atten *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
+      }
+      light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
     }
-    light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
   }
   vec3 color = base.rgb * base.rgb * light + specular + vEmissive;
   color = mix(uFogColor, color, exp2(uFogExponent * distance2));

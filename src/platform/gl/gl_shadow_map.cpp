@@ -1,12 +1,13 @@
-// Fitting and drawing the sun's shadow map.
+// Fitting and drawing the sun's shadow cascades.
 #include "platform/gl/gl_shadow_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::gl {
 namespace {
-// Casters up to this far behind the fitted stretch (towards the sun) still throw their shadow into it.
+// Casters up to this far behind a cascade's stretch (towards the sun) still throw their shadow into it.
 constexpr float kCasterReach = 80.0f;
 }  // namespace
 
@@ -18,7 +19,9 @@ ShadowMap::~ShadowMap() {
 bool ShadowMap::Init() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kCascadeSize * kCascades, kCascadeSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  // Linear filtering of a compared depth texture gives a 2x2 soft edge from a single lookup.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -35,50 +38,65 @@ bool ShadowMap::Init() {
   return complete;
 }
 
-void ShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, float verticalFovDegrees, float aspect,
-                    float distance, const Vec3& towardsSun) {
-  // A sphere around the stretch of the view from the camera out to distance.
-  float tanY = std::tan(mathf::Clamp(verticalFovDegrees, 1.0f, 170.0f) * 0.5f * mathf::kDeg2Rad);
-  float tanX = tanY * aspect;
-  Vec3 centre = cameraPosition + cameraForward * (distance * 0.5f);
-  float radius = std::sqrt(distance * distance * (tanX * tanX + tanY * tanY) + 0.25f * distance * distance);
-  halfExtent_ = radius;
-  depthRange_ = 2.0f * radius + kCasterReach;
+void ShadowMap::FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3& forward, float tanX, float tanY,
+                           float reach, const Vec3& towardsSun) {
+  // A sphere around the stretch of the view from the camera out to reach.
+  Vec3 centre = eye + forward * (reach * 0.5f);
+  float radius = std::sqrt(reach * reach * (tanX * tanX + tanY * tanY) + 0.25f * reach * reach);
+  c.halfExtent = radius;
+  c.depthRange = 2.0f * radius + kCasterReach;
 
-  Vec3 sun = glm::normalize(towardsSun);
-  Vec3 up = std::fabs(sun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 view = glm::lookAt(Vec3(0.0f), -sun, up);
+  Vec3 up = std::fabs(towardsSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 rotation = glm::lookAt(Vec3(0.0f), -towardsSun, up);
   // Snap the centre to whole texels in the light's plane.
-  float texel = 2.0f * radius / static_cast<float>(kSize);
-  Vec3 c = Vec3(view * Vec4(centre, 1.0f));
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  Vec3 snapped = Vec3(glm::inverse(view) * Vec4(c, 1.0f));
-  Vec3 eye = snapped + sun * (radius + kCasterReach);
-  lightView_ = glm::lookAt(eye, snapped, up);
-  Mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthRange_);
-  lightViewProj_ = projection * lightView_;
-  Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-  shadowMatrix_ = bias * lightViewProj_;
+  float texel = 2.0f * radius / static_cast<float>(kCascadeSize);
+  Vec3 inLight = Vec3(rotation * Vec4(centre, 1.0f));
+  inLight.x = std::floor(inLight.x / texel) * texel;
+  inLight.y = std::floor(inLight.y / texel) * texel;
+  Vec3 snapped = Vec3(glm::inverse(rotation) * Vec4(inLight, 1.0f));
+  c.lightView = glm::lookAt(snapped + towardsSun * (radius + kCasterReach), snapped, up);
+  c.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, c.depthRange) * c.lightView;
+  // Clip space to this cascade's half of the atlas.
+  float share = 1.0f / kCascades;
+  Mat4 toAtlas = glm::translate(Mat4(1.0f), Vec3((static_cast<float>(index) + 0.5f) * share, 0.5f, 0.5f)) *
+                 glm::scale(Mat4(1.0f), Vec3(0.5f * share, 0.5f, 0.5f));
+  c.shadowMatrix = toAtlas * c.lightViewProj;
 }
 
-bool ShadowMap::MayCast(const Vec3& centre, float radius) const {
-  Vec3 p = Vec3(lightView_ * Vec4(centre, 1.0f));
-  return std::fabs(p.x) <= halfExtent_ + radius && std::fabs(p.y) <= halfExtent_ + radius && -p.z + radius >= 0.0f &&
-         -p.z - radius <= depthRange_;
+void ShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, float verticalFovDegrees, float aspect,
+                    float distance, const Vec3& towardsSun) {
+  float tanY = std::tan(mathf::Clamp(verticalFovDegrees, 1.0f, 170.0f) * 0.5f * mathf::kDeg2Rad);
+  float tanX = tanY * aspect;
+  Vec3 sun = glm::normalize(towardsSun);
+  // The near cascade covers about the first quarter of the distance, and never less than a bike's length.
+  nearReach_ = std::clamp(distance * 0.25f, std::min(4.0f, distance), 15.0f);
+  FitCascade(cascades_[0], 0, cameraPosition, cameraForward, tanX, tanY, nearReach_, sun);
+  FitCascade(cascades_[1], 1, cameraPosition, cameraForward, tanX, tanY, distance, sun);
+}
+
+bool ShadowMap::MayCast(const Vec3& centre, float radius, int cascade) const {
+  const Cascade& c = cascades_[static_cast<size_t>(cascade)];
+  Vec3 p = Vec3(c.lightView * Vec4(centre, 1.0f));
+  return std::fabs(p.x) <= c.halfExtent + radius && std::fabs(p.y) <= c.halfExtent + radius && -p.z + radius >= 0.0f &&
+         -p.z - radius <= c.depthRange;
 }
 
 void ShadowMap::BeginDepthPass() const {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glViewport(0, 0, kSize, kSize);
+  glViewport(0, 0, kCascadeSize * kCascades, kCascadeSize);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);  // thin and open shapes must cast too
+  // The faces towards the sun are enough (and half the work); the offset keeps them off their own shadow.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
 }
+
+void ShadowMap::SetCascade(int cascade) const { glViewport(cascade * kCascadeSize, 0, kCascadeSize, kCascadeSize); }
 
 void ShadowMap::EndDepthPass() const {
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -8,8 +8,8 @@
 namespace engine::gl {
 namespace {
 
-constexpr int kSegments = 24;  // around cylinders and spheres
-constexpr int kRings = 16;     // pole to pole on spheres
+constexpr int kSegments = 16;  // around cylinders and spheres
+constexpr int kRings = 10;     // pole to pole on spheres (even, so a half sphere has whole rings)
 
 class Builder {
  public:
@@ -93,10 +93,11 @@ void BuildCylinder(Builder& b) {
   }
 }
 
-void BuildSphere(Builder& b) {
+// rings: how many of the pole-to-pole rings to build from the top (kRings for a whole sphere).
+void BuildSphere(Builder& b, int rings) {
   const float r = 0.5f;
   std::vector<std::uint32_t> grid;
-  for (int ring = 0; ring <= kRings; ++ring) {
+  for (int ring = 0; ring <= rings; ++ring) {
     float theta = mathf::kPi * static_cast<float>(ring) / kRings;  // from the top pole
     for (int seg = 0; seg <= kSegments; ++seg) {
       float phi = 2.0f * mathf::kPi * static_cast<float>(seg) / kSegments;
@@ -106,7 +107,7 @@ void BuildSphere(Builder& b) {
     }
   }
   auto at = [&](int ring, int seg) { return grid[static_cast<size_t>(ring * (kSegments + 1) + seg)]; };
-  for (int ring = 0; ring < kRings; ++ring) {
+  for (int ring = 0; ring < rings; ++ring) {
     float midTheta = mathf::kPi * (static_cast<float>(ring) + 0.5f) / kRings;
     for (int seg = 0; seg < kSegments; ++seg) {
       float midPhi = 2.0f * mathf::kPi * (static_cast<float>(seg) + 0.5f) / kSegments;
@@ -129,7 +130,8 @@ ShapeMesh BuildUnitShape(UnitShape shape) {
   switch (shape) {
     case UnitShape::Box: BuildBox(b); break;
     case UnitShape::Cylinder: BuildCylinder(b); break;
-    case UnitShape::Sphere: BuildSphere(b); break;
+    case UnitShape::Sphere: BuildSphere(b, kRings); break;
+    case UnitShape::Hemisphere: BuildSphere(b, kRings / 2); break;
     case UnitShape::Wedge: BuildWedge(b); break;
     case UnitShape::Plane: BuildPlane(b); break;
     case UnitShape::Count: break;
@@ -150,8 +152,11 @@ int ShapePieces(MeshShape shape, const Vec3& size, const Vec3& offset, std::arra
       float capHeight = std::min({size.x, size.z, size.y}) * 0.5f;
       float body = std::max(size.y - 2.0f * capHeight, 0.0f);
       Vec3 capScale(size.x, 2.0f * capHeight, size.z);
-      out[0] = {UnitShape::Sphere, Place(offset + Vec3(0, body * 0.5f, 0), capScale)};
-      out[1] = {UnitShape::Sphere, Place(offset - Vec3(0, body * 0.5f, 0), capScale)};
+      // The lower cap is the upper one turned over about z, which keeps its faces wound outwards.
+      Mat4 turned = glm::rotate(Mat4(1.0f), mathf::kPi, Vec3(0, 0, 1));
+      out[0] = {UnitShape::Hemisphere, Place(offset + Vec3(0, body * 0.5f, 0), capScale)};
+      out[1] = {UnitShape::Hemisphere,
+                glm::translate(Mat4(1.0f), offset - Vec3(0, body * 0.5f, 0)) * turned * glm::scale(Mat4(1.0f), capScale)};
       if (body <= 0.0f) return 2;
       out[2] = {UnitShape::Cylinder, Place(offset, Vec3(size.x, body, size.z))};
       return 3;

@@ -1,5 +1,6 @@
 // The procedural shapes as unit meshes, so every box, sphere, cylinder, wedge and plane of a scene is one
-// instance of five shared meshes and draws in a batch. A capsule is a cylinder with two sphere caps.
+// instance of a few shared meshes and draws in a batch. A capsule is a cylinder with two half-sphere caps.
+// The meshes are kept coarse: a software rasteriser sets up every triangle on one thread.
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 
 namespace engine::gl {
 
-enum class UnitShape : std::uint8_t { Box, Cylinder, Sphere, Wedge, Plane, Count };
+enum class UnitShape : std::uint8_t { Box, Cylinder, Sphere, Wedge, Plane, Hemisphere, Count };
 
 struct ShapeVertex {
   Vec3 position;
@@ -26,7 +27,7 @@ struct ShapeMesh {
 };
 
 // Size 1: box, sphere and cylinder centred on the origin; a plane at y = 0 facing up; a wedge from y = 0
-// at z = -0.5 up to y = 1 at z = +0.5.
+// at z = -0.5 up to y = 1 at z = +0.5; the upper half of the sphere, open at y = 0 (a capsule's cap).
 ShapeMesh BuildUnitShape(UnitShape shape);
 
 struct ShapePiece {
