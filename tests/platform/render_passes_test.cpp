@@ -111,6 +111,22 @@ TEST_F(RenderPassesTest, PointLightBrightensOnlyWhatIsInItsRange) {
   }
 }
 
+TEST_F(RenderPassesTest, LargeFlatShapesDrawWithoutCracks) {
+  // Big planes and boxes are drawn in tiles; seen from above against black, not one pixel between them shows.
+  Load(std::string(R"({"objects":[)") + kFlatLight + R"(,
+      {"name":"Cam","position":[0.3,40,0.7],"rotation":[90,0,0],"components":[{"type":"Camera","clearFlags":1,
+        "backgroundColor":[0,0,0,1]}]},
+      {"name":"Field","components":[{"type":"MeshRenderer","shape":5,"size":[300,1,300],"material":{"color":[1,1,1,1]}}]},
+      {"name":"Slab","position":[0,1,0],"rotation":[0,17,0],"components":[{"type":"MeshRenderer","size":[70,0.5,9],
+        "material":{"color":[0.5,0.5,0.5,1]}}]}]})");
+  Draw();
+  int dark = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) dark += Brightness(Pixel(x, y)) < 100.0f;
+  EXPECT_EQ(dark, 0);
+  EXPECT_GT(renderer().stats().instances, 2) << "they were cut into tiles";
+}
+
 TEST_F(RenderPassesTest, FogFadesFarThingsIntoTheHorizon) {
   Load(R"({"objects":[
       {"name":"Look","components":[{"type":"RenderSettings","fogDensity":0.02,"horizonColor":[0.8,0.8,0.8]}]},

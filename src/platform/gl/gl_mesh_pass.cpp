@@ -14,6 +14,20 @@ using namespace shaders;
 
 constexpr GLuint kInstanceAttributes[] = {kModel0, kModel0 + 1, kModel0 + 2, kModel0 + 3, kNormal0,
                                           kNormal0 + 1, kNormal0 + 2, kTint, kEmissive};
+// Flat shapes longer than this are drawn as tiles, so that a point light's cost stays on the tiles it reaches.
+constexpr float kTileMetres = 16.0f;
+constexpr int kMostTilesPerSide = 32;
+constexpr float kTileOverlap = 0.005f;  // metres each side, so neighbouring tiles never leave a crack
+
+std::uint32_t LightMask(std::span<const Vec4> lights, const Vec3& centre, float radius) {
+  std::uint32_t mask = 0;
+  for (size_t i = 0; i < lights.size(); ++i) {
+    float reach = lights[i].w + radius;
+    Vec3 d = Vec3(lights[i]) - centre;
+    if (glm::dot(d, d) < reach * reach) mask |= 1u << i;
+  }
+  return mask;
+}
 
 std::uint32_t Key(bool transparent, UnitShape shape, int texture) {
   return (transparent ? 1u << 20 : 0u) | (static_cast<std::uint32_t>(shape) << 16) |
@@ -106,6 +120,10 @@ void MeshPass::MakeUnitMesh(UnitShape shape) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
+  for (GLuint a : {static_cast<GLuint>(kLightMask), static_cast<GLuint>(kUVOrigin)}) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
@@ -123,7 +141,30 @@ MeshPass::Instance MeshPass::MakeInstance(const Mat4& model, const Material& mat
   in.normal[2] = Vec4(normal[2], material.tiling.y);
   in.tint = material.color;
   in.emissive = Vec4(material.emissive, 0.0f);
+  in.lightMask = 0;
+  in.uvOrigin = Vec3(0.0f);
   return in;
+}
+
+void MeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material,
+                        int texture, bool mayCast) {
+  const Frustum& frustum = *static_cast<const Frustum*>(frustum_);
+  Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
+  Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
+  float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) + glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                  glm::dot(Vec3(model[2]), Vec3(model[2])));
+  bool visible = frustum.Sees(centre, radius);
+  bool casts = mayCast && shadows_->MayCast(centre, radius);
+  if (!visible && !casts) return;
+  auto index = static_cast<std::uint32_t>(instances_.size());
+  Instance& in = instances_.emplace_back(MakeInstance(model, material));
+  in.lightMask = LightMask(lights_, centre, radius);
+  in.uvOrigin = uvOrigin;
+  if (visible) items_.push_back({Key(material.transparent, shape, texture), index});
+  if (casts) {
+    casterItems_[1].push_back({Key(false, shape, 0), index});
+    if (shadows_->MayCast(centre, radius, 0)) casterItems_[0].push_back({Key(false, shape, 0), index});
+  }
 }
 
 void MeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
@@ -180,12 +221,16 @@ void MeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
   glBindVertexArray(0);
 }
 
-void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, TextureLibrary& textures) {
+void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, std::span<const Vec4> lights,
+                       TextureLibrary& textures) {
   instances_.clear();
   items_.clear();
   for (auto& list : casterItems_) list.clear();
   customs_.clear();
   Frustum frustum(viewProj);
+  frustum_ = &frustum;
+  shadows_ = shadows;
+  lights_ = lights;
   std::array<ShapePiece, 3> pieces;
   for (const MeshRenderer* r : RenderScene::renderers()) {
     const GameObject& object = r->gameObject();
@@ -205,8 +250,10 @@ void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* s
       bool visible = frustum.Sees(centre, radius);
       bool casts = mayCast && shadows->MayCast(centre, radius);
       bool castsNear = casts && shadows->MayCast(centre, radius, 0);
-      if (visible || casts)
+      if (visible || casts) {
         customs_.push_back({&entry, &material, MakeInstance(world, material), visible, casts, castsNear});
+        customs_.back().instance.lightMask = LightMask(lights, centre, radius);
+      }
       continue;
     }
 
@@ -216,19 +263,27 @@ void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* s
       Mat4 model = world * pieces[static_cast<size_t>(i)].local;
       if (std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;  // flattened to nothing
       UnitShape shape = pieces[static_cast<size_t>(i)].shape;
-      Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
-      Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
-      float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) + glm::dot(Vec3(model[1]), Vec3(model[1])) +
-                                      glm::dot(Vec3(model[2]), Vec3(model[2])));
-      bool visible = frustum.Sees(centre, radius);
-      bool casts = mayCast && shadows->MayCast(centre, radius);
-      if (!visible && !casts) continue;
-      auto index = static_cast<std::uint32_t>(instances_.size());
-      instances_.push_back(MakeInstance(model, material));
-      if (visible) items_.push_back({Key(material.transparent, shape, texture), index});
-      if (casts) {
-        casterItems_[1].push_back({Key(false, shape, 0), index});
-        if (shadows->MayCast(centre, radius, 0)) casterItems_[0].push_back({Key(false, shape, 0), index});
+      float lengthX = glm::length(Vec3(model[0])), lengthZ = glm::length(Vec3(model[2]));
+      bool flat = shape == UnitShape::Box || shape == UnitShape::Plane;
+      if (!flat || material.transparent || std::max(lengthX, lengthZ) <= kTileMetres) {
+        AddPiece(model, shape, Vec3(0.0f), material, texture, mayCast);
+        continue;
+      }
+      // Tiles across x and z, each a little larger than its share so that neighbours overlap.
+      int tilesX = std::clamp(static_cast<int>(std::ceil(lengthX / kTileMetres)), 1, kMostTilesPerSide);
+      int tilesZ = std::clamp(static_cast<int>(std::ceil(lengthZ / kTileMetres)), 1, kMostTilesPerSide);
+      float overlapX = kTileOverlap / lengthX, overlapZ = kTileOverlap / lengthZ;
+      for (int tx = 0; tx < tilesX; ++tx) {
+        for (int tz = 0; tz < tilesZ; ++tz) {
+          float x0 = -0.5f + static_cast<float>(tx) / tilesX - (tx > 0 ? overlapX : 0.0f);
+          float x1 = -0.5f + static_cast<float>(tx + 1) / tilesX + (tx + 1 < tilesX ? overlapX : 0.0f);
+          float z0 = -0.5f + static_cast<float>(tz) / tilesZ - (tz > 0 ? overlapZ : 0.0f);
+          float z1 = -0.5f + static_cast<float>(tz + 1) / tilesZ + (tz + 1 < tilesZ ? overlapZ : 0.0f);
+          Mat4 tile = glm::scale(glm::translate(Mat4(1.0f), Vec3((x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f)),
+                                 Vec3(x1 - x0, 1.0f, z1 - z0));
+          Vec3 origin((x0 + 0.5f) * lengthX, 0.0f, (z0 + 0.5f) * lengthZ);
+          AddPiece(model * tile, shape, origin, material, texture, mayCast);
+        }
       }
     }
   }
@@ -271,11 +326,17 @@ void MeshPass::BindInstances(size_t firstInstance) {
   for (int i = 0; i < 9; ++i)
     glVertexAttribPointer(kInstanceAttributes[i], 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<const void*>(base + static_cast<size_t>(i) * sizeof(Vec4)));
+  glVertexAttribIPointer(kLightMask, 1, GL_UNSIGNED_INT, sizeof(Instance),
+                         reinterpret_cast<const void*>(base + offsetof(Instance, lightMask)));
+  glVertexAttribPointer(kUVOrigin, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(base + offsetof(Instance, uvOrigin)));
 }
 
 void MeshPass::SetInstanceConstants(const Instance& in) {
   const Vec4* values = &in.model[0];
   for (int i = 0; i < 9; ++i) glVertexAttrib4fv(kInstanceAttributes[i], &values[i].x);
+  glVertexAttribI4ui(kLightMask, in.lightMask, 0, 0, 0);
+  glVertexAttrib3f(kUVOrigin, in.uvOrigin.x, in.uvOrigin.y, in.uvOrigin.z);
 }
 
 void MeshPass::DrawShadowCasters(const ShadowMap& map) {

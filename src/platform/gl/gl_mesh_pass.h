@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,10 @@ class MeshPass {
   MeshPass& operator=(const MeshPass&) = delete;
 
   bool Init(std::string& error);
-  // Gathers what the camera sees and, when shadows is set, what throws shadows into its map.
-  void Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, TextureLibrary& textures);
+  // Gathers what the camera sees and, when shadows is set, what throws shadows into its map. lights: the
+  // frame's point and spot lights as (position, range), in the order the lit shader gets them.
+  void Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, std::span<const Vec4> lights,
+               TextureLibrary& textures);
   bool hasShadowCasters() const;
   void DrawShadowCasters(const ShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
@@ -62,6 +65,8 @@ class MeshPass {
     Vec4 normal[3];  // w: smoothness, tiling u, tiling v
     Vec4 tint;
     Vec4 emissive;
+    std::uint32_t lightMask;
+    Vec3 uvOrigin;
   };
   struct Item {
     std::uint32_t key;
@@ -97,6 +102,9 @@ class MeshPass {
   };
 
   static Instance MakeInstance(const Mat4& model, const Material& material);
+  // Adds one drawn piece (or tile) of a renderer.
+  void AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material, int texture,
+                bool mayCast);
   void MakeUnitMesh(UnitShape shape);
   void Upload(CustomMesh& entry, const Mesh& mesh);
   void BindInstances(size_t firstInstance);
@@ -105,6 +113,11 @@ class MeshPass {
   void DrawBatches(bool transparent, TextureLibrary& textures);
   void DrawCustoms(bool transparent, TextureLibrary& textures);
   void Release(GpuMesh& mesh);
+
+  // This frame's state while collecting.
+  const ShadowMap* shadows_ = nullptr;
+  std::span<const Vec4> lights_;
+  const void* frustum_ = nullptr;
 
   Program lit_, depth_;
   struct {

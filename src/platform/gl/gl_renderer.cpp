@@ -121,6 +121,7 @@ void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
     const Light& l = *lightScratch_[i].second;
     bool spot = l.type == LightType::Spot;
     frame.lightPosition[i] = Vec4(l.transform().position(), 1.0f / (l.range * l.range));
+    lightSpheres_[i] = Vec4(l.transform().position(), l.range);
     frame.lightColor[i] = Vec4(Linear(l.color) * l.intensity, spot ? 1.0f : 0.0f);
     float halfCone = mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad;
     frame.lightDirection[i] = Vec4(glm::normalize(l.transform().forward()), std::cos(halfCone));
@@ -198,7 +199,10 @@ void GlRenderer::DrawCamera(Camera& camera) {
   if (shadows)
     shadowMap_.Fit(t.position(), t.forward(), camera.fieldOfView, camera.aspect(),
                    std::min(settings.shadowDistance, camera.farClipPlane), sun.towardsSun);
-  meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr, textures_);
+  LitFrame lit;
+  FillLights(camera, lit);
+  meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
+                  std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)), textures_);
   shadows = shadows && meshes_.hasShadowCasters();  // an empty map would only cost its clear
   if (shadows) {
     shadowMap_.BeginDepthPass();
@@ -210,7 +214,6 @@ void GlRenderer::DrawCamera(Camera& camera) {
   glViewport(0, 0, w, h);
   Clear(camera);
 
-  LitFrame lit;
   lit.viewProj = viewProj;
   lit.cameraPosition = t.position();
   if (sun.light) {
@@ -222,7 +225,6 @@ void GlRenderer::DrawCamera(Camera& camera) {
   lit.ambientGround = Linear(settings.groundColor) * settings.ambientIntensity;
   lit.fogColor = Linear(settings.horizonColor);
   lit.fogDensity = settings.fog ? std::max(settings.fogDensity, 0.0f) : 0.0f;
-  FillLights(camera, lit);
   meshes_.DrawOpaque(lit, textures_);
   if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, sun);
 

@@ -4,6 +4,7 @@
 // GL object. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,7 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   std::vector<Camera*> cameras_;
   std::vector<ImageEffect*> imageEffects_;
   std::vector<std::pair<float, const Light*>> lightScratch_;
+  std::array<Vec4, shaders::kMaxLights> lightSpheres_{};  // the chosen lights: position and range
   RenderStats lastStats_;
   long frameIndex_ = 0;
 };

@@ -23,6 +23,8 @@ layout(location = 10) in vec4 iNormal1;
 layout(location = 11) in vec4 iNormal2;
 layout(location = 12) in vec4 iTint;
 layout(location = 13) in vec4 iEmissive;
+layout(location = 14) in uint iLightMask;
+layout(location = 15) in vec3 iUVOrigin;
 uniform mat4 uViewProj;
 uniform mat4 uShadowNear;
 uniform mat4 uShadowFar;
@@ -41,6 +43,7 @@ out vec3 vShadowFar;
 flat out vec3 vEmissive;
 flat out float vSmoothness;
 flat out float vShininess;
+flat out uint vLightMask;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -48,9 +51,12 @@ void main() {
   vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
   vNormal = n;
   // Unit shapes stretch their uv by the instance's size along the named axes, so textures tile per metre.
-  vec2 metres = vec2(1.0);
-  if (aUVAxes.x >= 0.0) metres = vec2(length(model[int(aUVAxes.x)].xyz), length(model[int(aUVAxes.y)].xyz));
-  vUV = aUV * metres * vec2(iNormal1.w, iNormal2.w);
+  vec2 uv = aUV;
+  if (aUVAxes.x >= 0.0) {
+    int u = int(aUVAxes.x), v = int(aUVAxes.y);
+    uv = aUV * vec2(length(model[u].xyz), length(model[v].xyz)) + vec2(iUVOrigin[u], iUVOrigin[v]);
+  }
+  vUV = uv * vec2(iNormal1.w, iNormal2.w);
   vColor = aColor * iTint;
   vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
@@ -59,6 +65,7 @@ void main() {
   vShininess = exp2(1.0 + 10.0 * iNormal0.w);
   vShadowNear = (uShadowNear * world).xyz;
   vShadowFar = (uShadowFar * world).xyz;
+  vLightMask = iLightMask;
   gl_Position = uViewProj * world;
 }
 )";
@@ -75,6 +82,7 @@ in vec3 vShadowFar;
 flat in vec3 vEmissive;
 flat in float vSmoothness;
 flat in float vShininess;
+flat in uint vLightMask;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform sampler2DShadow uShadowMap;
@@ -108,7 +116,7 @@ void main() {
   if (uShadows != 0 && (vSun.r + vSun.g + vSun.b) > 0.0) lit = SunShadow(distance2);
   vec3 light = vAmbient + vSun * lit;
   vec3 specular = vec3(0.0);
-  if (vSmoothness >= 0.5 || uLightCount > 0) {
+  if (vSmoothness >= 0.5 || vLightMask != 0u) {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     if (vSmoothness >= 0.5 && lit > 0.0) {
       vec3 h = normalize(uSunDirection + toEye * inversesqrt(max(distance2, 1e-8)));
@@ -117,6 +125,7 @@ void main() {
                  step(0.0, dot(n, uSunDirection));
     }
     for (int i = 0; i < uLightCount; ++i) {
+      if ((vLightMask & (1u << uint(i))) == 0u) continue;
       vec3 d = uLightPosition[i].xyz - vWorld;
       float len2 = max(dot(d, d), 1e-8);
       float x2 = len2 * uLightPosition[i].w;

@@ -28,10 +28,18 @@ class Builder {
     mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
   }
 
-  // A flat quad from four corners in order around its edge, with uv (0,0), (1,0), (1,1), (0,1).
-  void Quad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& n, const Vec2& axes) {
-    std::uint32_t a = Vertex(p0, n, {0, 0}, axes), b = Vertex(p1, n, {1, 0}, axes);
-    std::uint32_t c = Vertex(p2, n, {1, 1}, axes), d = Vertex(p3, n, {0, 1}, axes);
+  // A vertex of a flat face: u and v run along the named axes from the shape's low corner, so a shape cut
+  // into tiles keeps its texture running on across them.
+  std::uint32_t FaceVertex(const Vec3& p, const Vec3& n, const Vec2& axes, const Vec3& low) {
+    int u = static_cast<int>(axes.x), v = static_cast<int>(axes.y);
+    return Vertex(p, n, {p[u] - low[u], p[v] - low[v]}, axes);
+  }
+
+  // A flat quad from four corners in order around its edge.
+  void Quad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& n, const Vec2& axes,
+            const Vec3& low = Vec3(-0.5f)) {
+    std::uint32_t a = FaceVertex(p0, n, axes, low), b = FaceVertex(p1, n, axes, low);
+    std::uint32_t c = FaceVertex(p2, n, axes, low), d = FaceVertex(p3, n, axes, low);
     Triangle(a, b, c, n);
     Triangle(a, c, d, n);
   }
@@ -57,14 +65,15 @@ void BuildPlane(Builder& b) {
 
 void BuildWedge(Builder& b) {
   const float h = 0.5f;
-  b.Quad({-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h}, {0, -1, 0}, {0, 2});          // bottom
-  b.Quad({h, 0, h}, {-h, 0, h}, {-h, 1, h}, {h, 1, h}, {0, 0, 1}, {0, 1});             // back wall
-  b.Quad({-h, 0, -h}, {h, 0, -h}, {h, 1, h}, {-h, 1, h}, {0, 1, -1}, {0, 2});          // slope
-  for (float x : {-h, h}) {                                                            // the two sides
+  const Vec3 low(-h, 0, -h);
+  b.Quad({-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h}, {0, -1, 0}, {0, 2}, low);  // bottom
+  b.Quad({h, 0, h}, {-h, 0, h}, {-h, 1, h}, {h, 1, h}, {0, 0, 1}, {0, 1}, low);     // back wall
+  b.Quad({-h, 0, -h}, {h, 0, -h}, {h, 1, h}, {-h, 1, h}, {0, 1, -1}, {0, 2}, low);  // slope
+  for (float x : {-h, h}) {                                                         // the two sides
     Vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
-    std::uint32_t p = b.Vertex({x, 0, -h}, n, {0, 0}, {2, 1});
-    std::uint32_t q = b.Vertex({x, 0, h}, n, {1, 0}, {2, 1});
-    std::uint32_t r = b.Vertex({x, 1, h}, n, {1, 1}, {2, 1});
+    std::uint32_t p = b.FaceVertex({x, 0, -h}, n, {2, 1}, low);
+    std::uint32_t q = b.FaceVertex({x, 0, h}, n, {2, 1}, low);
+    std::uint32_t r = b.FaceVertex({x, 1, h}, n, {2, 1}, low);
     b.Triangle(p, q, r, n);
   }
 }

@@ -17,7 +17,7 @@ enum class UnitShape : std::uint8_t { Box, Cylinder, Sphere, Wedge, Plane, Hemis
 struct ShapeVertex {
   Vec3 position;
   Vec3 normal;
-  Vec2 uv;      // 0..1 across a face of the unit shape
+  Vec2 uv;      // 0..1 across a face of the unit shape (flat faces: from the shape's low corner)
   Vec2 uvAxes;  // which axes of the instance's scale stretch u and v into metres (0 = x, 1 = y, 2 = z)
 };
 
