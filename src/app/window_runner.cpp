@@ -60,8 +60,10 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     return 1;
   }
   input.AddEventListener([&renderer](const SDL_Event& event) { renderer.ProcessEvent(event); });
+  // Closing ends the loop after the frame in progress; the program then sends the quit notification once.
+  bool closing = false;
   engine::SdlInput::WindowHandler handler;
-  handler.quit = [&engine] { engine.Quit(); };
+  handler.quit = [&closing] { closing = true; };
   handler.background = [&engine](bool background) { engine.SetApplicationPaused(background); };
   handler.toggleFullscreen = [&renderer] { renderer.window().ToggleFullscreen(); };
   handler.exposed = [&engine, &renderer] {
@@ -73,7 +75,9 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   auto start = SteadyClock::now();
   auto last = start;
   bool first = true;
-  while (!ReachedLimit(options, engine)) {
+  while (!closing && !ReachedLimit(options, engine)) {
+    input.Poll();
+    if (closing) break;
     if (engine.applicationPaused()) {
       // In the background the game does not run; the window only listens for coming back or closing.
       input.WaitForEvents(0.25);

@@ -34,19 +34,19 @@ std::vector<std::string> SplitPasses(std::string_view source) {
   return passes;
 }
 
-EffectPasses::~EffectPasses() {
+GlEffects::~GlEffects() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool EffectPasses::Init(std::string& error) {
-  copy_.program = std::make_unique<Program>();
+bool GlEffects::Init(std::string& error) {
+  copy_.program = std::make_unique<GlProgram>();
   if (!copy_.program->Build(shaders::kBlitVertex, shaders::kCopyFragment, error)) return false;
   copy_.mainTex = copy_.program->Location("_MainTex");
   glGenVertexArrays(1, &vao_);  // the core profile draws nothing without one, attributes or not
   return true;
 }
 
-EffectPasses::Effect& EffectPasses::Find(const std::string& name) {
+GlEffects::Effect& GlEffects::Find(const std::string& name) {
   if (auto it = effects_.find(name); it != effects_.end()) return it->second;
   Effect& effect = effects_[name];
   std::string source;
@@ -66,7 +66,7 @@ EffectPasses::Effect& EffectPasses::Find(const std::string& name) {
   int index = 0;
   for (const std::string& body : SplitPasses(source)) {
     Pass pass;
-    pass.program = std::make_unique<Program>();
+    pass.program = std::make_unique<GlProgram>();
     std::string error;
     if (!pass.program->Build(shaders::kBlitVertex, std::string(shaders::kEffectPrelude) + body, error)) {
       Log("renderer: effect shader '" + name + "' pass " + std::to_string(index) + ": " + error + "; copying plainly");
@@ -85,7 +85,7 @@ EffectPasses::Effect& EffectPasses::Find(const std::string& name) {
   return effect;
 }
 
-void EffectPasses::Run(const GlTexture& source, const GlTexture& destination, const Material* material, int pass,
+void GlEffects::Run(const GlTexture& source, const GlTexture& destination, const Material* material, int pass,
                        TextureLibrary& textures) {
   const Pass* chosen = &copy_;
   if (material && !material->shader.empty()) {

@@ -20,12 +20,12 @@ namespace engine::gl {
 // every pass; a text without such a line is a single pass.
 std::vector<std::string> SplitPasses(std::string_view source);
 
-class EffectPasses {
+class GlEffects {
  public:
-  explicit EffectPasses(std::string shaderDir) : shaderDir_(std::move(shaderDir)) {}
-  ~EffectPasses();
-  EffectPasses(const EffectPasses&) = delete;
-  EffectPasses& operator=(const EffectPasses&) = delete;
+  explicit GlEffects(std::string shaderDir) : shaderDir_(std::move(shaderDir)) {}
+  ~GlEffects();
+  GlEffects(const GlEffects&) = delete;
+  GlEffects& operator=(const GlEffects&) = delete;
 
   bool Init(std::string& error);
   // Draws source into destination's framebuffer through the material's pass, or plainly. They must differ.
@@ -39,7 +39,7 @@ class EffectPasses {
     int property;
   };
   struct Pass {
-    std::unique_ptr<Program> program;
+    std::unique_ptr<GlProgram> program;
     GLint mainTex = -1;
     GLint texelSize = -1;
     std::vector<Binding> bindings;

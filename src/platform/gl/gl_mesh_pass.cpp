@@ -57,20 +57,20 @@ struct Frustum {
 
 }  // namespace
 
-MeshPass::~MeshPass() {
+GlMeshPass::~GlMeshPass() {
   for (auto& m : unitMeshes_) Release(m);
   for (auto& [id, entry] : customCache_) Release(entry.gpu);
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
-void MeshPass::Release(GpuMesh& mesh) {
+void GlMeshPass::Release(GpuMesh& mesh) {
   if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
   if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
   if (mesh.ibo) glDeleteBuffers(1, &mesh.ibo);
   mesh = GpuMesh{};
 }
 
-bool MeshPass::Init(std::string& error) {
+bool GlMeshPass::Init(std::string& error) {
   if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
   if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
   auto& u = litUniforms_;
@@ -99,7 +99,7 @@ bool MeshPass::Init(std::string& error) {
   return true;
 }
 
-void MeshPass::MakeUnitMesh(UnitShape shape) {
+void GlMeshPass::MakeUnitMesh(UnitShape shape) {
   ShapeMesh data = BuildUnitShape(shape);
   GpuMesh& m = unitMeshes_[static_cast<size_t>(shape)];
   glGenVertexArrays(1, &m.vao);
@@ -132,7 +132,7 @@ void MeshPass::MakeUnitMesh(UnitShape shape) {
   glBindVertexArray(0);
 }
 
-MeshPass::Instance MeshPass::MakeInstance(const Mat4& model, const Material& material) {
+GlMeshPass::Instance GlMeshPass::MakeInstance(const Mat4& model, const Material& material) {
   Instance in{};
   for (int c = 0; c < 4; ++c) in.model[c] = model[c];
   glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -146,7 +146,7 @@ MeshPass::Instance MeshPass::MakeInstance(const Mat4& model, const Material& mat
   return in;
 }
 
-void MeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material,
+void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material,
                         int texture, bool mayCast) {
   const Frustum& frustum = *static_cast<const Frustum*>(frustum_);
   Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
@@ -167,7 +167,7 @@ void MeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin
   }
 }
 
-void MeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
+void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
   entry.version = mesh.version();
   entry.valid = mesh.IsValid() && !mesh.triangles().empty();
   if (!entry.valid) {
@@ -221,7 +221,7 @@ void MeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
   glBindVertexArray(0);
 }
 
-void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, std::span<const Vec4> lights,
+void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows, std::span<const Vec4> lights,
                        TextureLibrary& textures) {
   instances_.clear();
   items_.clear();
@@ -304,9 +304,9 @@ void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* s
     }
   };
   group(items_, batches_);
-  for (int c = 0; c < ShadowMap::kCascades; ++c) group(casterItems_[c], casterBatches_[c]);  // same buffer, after
+  for (int c = 0; c < GlShadowMap::kCascades; ++c) group(casterItems_[c], casterBatches_[c]);  // same buffer, after
   Stats().instances += static_cast<int>(items_.size());
-  Stats().shadowCasters += static_cast<int>(casterItems_[ShadowMap::kCascades - 1].size());
+  Stats().shadowCasters += static_cast<int>(casterItems_[GlShadowMap::kCascades - 1].size());
   Stats().batches += static_cast<int>(batches_.size());
 
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -320,7 +320,7 @@ void MeshPass::Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* s
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 }
 
-void MeshPass::BindInstances(size_t firstInstance) {
+void GlMeshPass::BindInstances(size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   size_t base = firstInstance * sizeof(Instance);
   for (int i = 0; i < 9; ++i)
@@ -332,16 +332,16 @@ void MeshPass::BindInstances(size_t firstInstance) {
                         reinterpret_cast<const void*>(base + offsetof(Instance, uvOrigin)));
 }
 
-void MeshPass::SetInstanceConstants(const Instance& in) {
+void GlMeshPass::SetInstanceConstants(const Instance& in) {
   const Vec4* values = &in.model[0];
   for (int i = 0; i < 9; ++i) glVertexAttrib4fv(kInstanceAttributes[i], &values[i].x);
   glVertexAttribI4ui(kLightMask, in.lightMask, 0, 0, 0);
   glVertexAttrib3f(kUVOrigin, in.uvOrigin.x, in.uvOrigin.y, in.uvOrigin.z);
 }
 
-void MeshPass::DrawShadowCasters(const ShadowMap& map) {
+void GlMeshPass::DrawShadowCasters(const GlShadowMap& map) {
   depth_.Use();
-  for (int cascade = 0; cascade < ShadowMap::kCascades; ++cascade) {
+  for (int cascade = 0; cascade < GlShadowMap::kCascades; ++cascade) {
     map.SetCascade(cascade);
     glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &map.lightViewProj(cascade)[0][0]);
     for (const Batch& b : casterBatches_[static_cast<size_t>(cascade)]) {
@@ -362,12 +362,12 @@ void MeshPass::DrawShadowCasters(const ShadowMap& map) {
   glBindVertexArray(0);
 }
 
-bool MeshPass::hasShadowCasters() const {
-  return !casterBatches_[ShadowMap::kCascades - 1].empty() ||
+bool GlMeshPass::hasShadowCasters() const {
+  return !casterBatches_[GlShadowMap::kCascades - 1].empty() ||
          std::any_of(customs_.begin(), customs_.end(), [](const CustomDraw& c) { return c.casts; });
 }
 
-void MeshPass::UseLit(const LitFrame& f) {
+void GlMeshPass::UseLit(const LitFrame& f) {
   lit_.Use();
   const auto& u = litUniforms_;
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
@@ -397,7 +397,7 @@ void MeshPass::UseLit(const LitFrame& f) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void MeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
+void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
   glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);  // unit shapes have no vertex colours
   int boundTexture = -1;
   for (const Batch& b : batches_) {
@@ -415,7 +415,7 @@ void MeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
   }
 }
 
-void MeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
+void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
   glVertexAttrib2f(kUVAxes, -1.0f, -1.0f);  // run-time meshes bring their own uv
   glDisable(GL_CULL_FACE);                  // ribbons may be wound either way
   for (const CustomDraw& c : customs_) {
@@ -431,7 +431,7 @@ void MeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
   glBindVertexArray(0);
 }
 
-void MeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
+void GlMeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
   UseLit(frame);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -444,7 +444,7 @@ void MeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
   DrawCustoms(false, textures);
 }
 
-void MeshPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
+void GlMeshPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
   UseLit(frame);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -458,7 +458,7 @@ void MeshPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) 
   glDisable(GL_BLEND);
 }
 
-void MeshPass::Sweep() {
+void GlMeshPass::Sweep() {
   for (auto it = customCache_.begin(); it != customCache_.end();) {
     if (it->second.mesh.expired()) {
       Release(it->second.gpu);

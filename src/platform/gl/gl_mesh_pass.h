@@ -29,7 +29,7 @@ struct LitFrame {
   Vec3 cameraPosition{0.0f};
   Vec3 towardsSun{0.0f, 1.0f, 0.0f};
   Vec3 sunColor{0.0f};
-  const ShadowMap* shadows = nullptr;  // null: no sun shadows this frame
+  const GlShadowMap* shadows = nullptr;  // null: no sun shadows this frame
   Vec3 ambientSky{0.0f};
   Vec3 ambientGround{0.0f};
   Vec3 fogColor{0.0f};
@@ -40,20 +40,20 @@ struct LitFrame {
   std::array<Vec4, shaders::kMaxLights> lightDirection{};  // w: cos of half the cone
 };
 
-class MeshPass {
+class GlMeshPass {
  public:
-  MeshPass() = default;
-  ~MeshPass();
-  MeshPass(const MeshPass&) = delete;
-  MeshPass& operator=(const MeshPass&) = delete;
+  GlMeshPass() = default;
+  ~GlMeshPass();
+  GlMeshPass(const GlMeshPass&) = delete;
+  GlMeshPass& operator=(const GlMeshPass&) = delete;
 
   bool Init(std::string& error);
   // Gathers what the camera sees and, when shadows is set, what throws shadows into its map. lights: the
   // frame's point and spot lights as (position, range), in the order the lit shader gets them.
-  void Collect(const Mat4& viewProj, int cullingMask, const ShadowMap* shadows, std::span<const Vec4> lights,
+  void Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows, std::span<const Vec4> lights,
                TextureLibrary& textures);
   bool hasShadowCasters() const;
-  void DrawShadowCasters(const ShadowMap& map);
+  void DrawShadowCasters(const GlShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
   void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
   // Lets go of the GPU copies of run-time meshes that no longer exist.
@@ -115,11 +115,11 @@ class MeshPass {
   void Release(GpuMesh& mesh);
 
   // This frame's state while collecting.
-  const ShadowMap* shadows_ = nullptr;
+  const GlShadowMap* shadows_ = nullptr;
   std::span<const Vec4> lights_;
   const void* frustum_ = nullptr;
 
-  Program lit_, depth_;
+  GlProgram lit_, depth_;
   struct {
     GLint viewProj, shadowNear, shadowFar, nearReach2, texture, textured, shadowMap, shadows, cameraPos, sunDirection, sunColor,
         ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor, lightDirection;
@@ -131,9 +131,9 @@ class MeshPass {
 
   std::vector<Instance> instances_, upload_;
   std::vector<Item> items_;
-  std::array<std::vector<Item>, ShadowMap::kCascades> casterItems_;
+  std::array<std::vector<Item>, GlShadowMap::kCascades> casterItems_;
   std::vector<Batch> batches_;
-  std::array<std::vector<Batch>, ShadowMap::kCascades> casterBatches_;
+  std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
   std::vector<CustomDraw> customs_;
   std::map<std::uint64_t, CustomMesh> customCache_;
   std::vector<float> vertexScratch_;

@@ -8,13 +8,13 @@
 
 namespace engine::gl {
 
-ParticlePass::~ParticlePass() {
+GlParticlePass::~GlParticlePass() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (quad_) glDeleteBuffers(1, &quad_);
   if (instances_) glDeleteBuffers(1, &instances_);
 }
 
-bool ParticlePass::Init(std::string& error) {
+bool GlParticlePass::Init(std::string& error) {
   if (!program_.Build(shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
   viewProj_ = program_.Location("uViewProj");
   right_ = program_.Location("uCameraRight");
@@ -41,7 +41,7 @@ bool ParticlePass::Init(std::string& error) {
   return true;
 }
 
-void ParticlePass::Draw(const ParticleView& view) {
+void GlParticlePass::Draw(const GlParticleView& view) {
   upload_.clear();
   size_t covering = 0;
   // Covering particles first, glowing ones after, each group in one piece of the buffer.

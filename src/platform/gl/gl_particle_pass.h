@@ -12,7 +12,7 @@
 
 namespace engine::gl {
 
-struct ParticleView {
+struct GlParticleView {
   Mat4 viewProj{1.0f};
   Vec3 cameraPosition{0.0f};
   Vec3 cameraRight{1, 0, 0};
@@ -22,22 +22,22 @@ struct ParticleView {
   int cullingMask = ~0;
 };
 
-class ParticlePass {
+class GlParticlePass {
  public:
-  ParticlePass() = default;
-  ~ParticlePass();
-  ParticlePass(const ParticlePass&) = delete;
-  ParticlePass& operator=(const ParticlePass&) = delete;
+  GlParticlePass() = default;
+  ~GlParticlePass();
+  GlParticlePass(const GlParticlePass&) = delete;
+  GlParticlePass& operator=(const GlParticlePass&) = delete;
 
   bool Init(std::string& error);
-  void Draw(const ParticleView& view);
+  void Draw(const GlParticleView& view);
 
  private:
   struct Instance {
     Vec4 positionSize;
     Vec4 color;
   };
-  Program program_;
+  GlProgram program_;
   GLint viewProj_ = -1, right_ = -1, up_ = -1, cameraPos_ = -1, additive_ = -1, fogColor_ = -1, fogDensity_ = -1;
   GLuint vao_ = 0, quad_ = 0, instances_ = 0;
   size_t capacity_ = 0;

@@ -29,11 +29,11 @@ RenderStats& Stats() {
   return stats;
 }
 
-Program::~Program() {
+GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool Program::Build(std::string_view vertex, std::string_view fragment, std::string& error) {
+bool GlProgram::Build(std::string_view vertex, std::string_view fragment, std::string& error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) return false;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);

@@ -24,7 +24,7 @@ inline void CountDraw(int triangles = 1) {
   Stats().triangles += triangles;
 }
 
-class Program {
+class GlProgram {
  public:
   struct Uniform {
     std::string name;
@@ -32,10 +32,10 @@ class Program {
     GLenum type;
   };
 
-  Program() = default;
-  ~Program();
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
+  GlProgram() = default;
+  ~GlProgram();
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
 
   // Compiles and links; false with the compiler's words in error.
   bool Build(std::string_view vertex, std::string_view fragment, std::string& error);

@@ -75,10 +75,15 @@ void GlRenderer::Render() {
   if (frame_->width() != w || frame_->height() != h) frame_->Resize(w, h);
   ++frameIndex_;
 
+  // Lowest depth first; equal depths keep their order. By insertion: a handful of cameras, and unlike
+  // std::stable_sort it needs no scratch memory.
   cameras_.clear();
-  for (Camera* c : RenderScene::cameras())
-    if (!c->gameObject().isDestroyPending()) cameras_.push_back(c);
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : RenderScene::cameras()) {
+    if (c->gameObject().isDestroyPending()) continue;
+    auto at = std::upper_bound(cameras_.begin(), cameras_.end(), c,
+                               [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    cameras_.insert(at, c);
+  }
   if (cameras_.empty()) {
     glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
     glViewport(0, 0, w, h);
@@ -228,7 +233,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   meshes_.DrawOpaque(lit, textures_);
   if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, sun);
 
-  ParticleView pv;
+  GlParticleView pv;
   pv.viewProj = viewProj;
   pv.cameraPosition = t.position();
   pv.cameraRight = t.right();

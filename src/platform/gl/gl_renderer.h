@@ -80,11 +80,11 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   bool ok_ = false;
   std::string error_;
   TextureLibrary textures_;
-  MeshPass meshes_;
-  ParticlePass particles_;
-  ShadowMap shadowMap_;
-  EffectPasses effects_;
-  Program sky_;
+  GlMeshPass meshes_;
+  GlParticlePass particles_;
+  GlShadowMap shadowMap_;
+  GlEffects effects_;
+  GlProgram sky_;
   struct {
     GLint inverseViewProj, skyColor, horizonColor, groundColor, sunDirection, sunColor, sunCos;
   } skyUniforms_{};

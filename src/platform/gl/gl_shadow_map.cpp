@@ -11,12 +11,12 @@ namespace {
 constexpr float kCasterReach = 80.0f;
 }  // namespace
 
-ShadowMap::~ShadowMap() {
+GlShadowMap::~GlShadowMap() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
-bool ShadowMap::Init() {
+bool GlShadowMap::Init() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kCascadeSize * kCascades, kCascadeSize, 0, GL_DEPTH_COMPONENT,
@@ -38,7 +38,7 @@ bool ShadowMap::Init() {
   return complete;
 }
 
-void ShadowMap::FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3& forward, float tanX, float tanY,
+void GlShadowMap::FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3& forward, float tanX, float tanY,
                            float reach, const Vec3& towardsSun) {
   // A sphere around the stretch of the view from the camera out to reach.
   Vec3 centre = eye + forward * (reach * 0.5f);
@@ -63,7 +63,7 @@ void ShadowMap::FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3& f
   c.shadowMatrix = toAtlas * c.lightViewProj;
 }
 
-void ShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, float verticalFovDegrees, float aspect,
+void GlShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, float verticalFovDegrees, float aspect,
                     float distance, const Vec3& towardsSun) {
   float tanY = std::tan(mathf::Clamp(verticalFovDegrees, 1.0f, 170.0f) * 0.5f * mathf::kDeg2Rad);
   float tanX = tanY * aspect;
@@ -74,14 +74,14 @@ void ShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, float
   FitCascade(cascades_[1], 1, cameraPosition, cameraForward, tanX, tanY, distance, sun);
 }
 
-bool ShadowMap::MayCast(const Vec3& centre, float radius, int cascade) const {
+bool GlShadowMap::MayCast(const Vec3& centre, float radius, int cascade) const {
   const Cascade& c = cascades_[static_cast<size_t>(cascade)];
   Vec3 p = Vec3(c.lightView * Vec4(centre, 1.0f));
   return std::fabs(p.x) <= c.halfExtent + radius && std::fabs(p.y) <= c.halfExtent + radius && -p.z + radius >= 0.0f &&
          -p.z - radius <= c.depthRange;
 }
 
-void ShadowMap::BeginDepthPass() const {
+void GlShadowMap::BeginDepthPass() const {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, kCascadeSize * kCascades, kCascadeSize);
   glEnable(GL_DEPTH_TEST);
@@ -96,9 +96,9 @@ void ShadowMap::BeginDepthPass() const {
   glPolygonOffset(2.0f, 4.0f);
 }
 
-void ShadowMap::SetCascade(int cascade) const { glViewport(cascade * kCascadeSize, 0, kCascadeSize, kCascadeSize); }
+void GlShadowMap::SetCascade(int cascade) const { glViewport(cascade * kCascadeSize, 0, kCascadeSize, kCascadeSize); }
 
-void ShadowMap::EndDepthPass() const {
+void GlShadowMap::EndDepthPass() const {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

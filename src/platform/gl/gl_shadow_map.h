@@ -12,12 +12,12 @@
 
 namespace engine::gl {
 
-class ShadowMap {
+class GlShadowMap {
  public:
   static constexpr int kCascadeSize = 1024;  // texels along each side of one cascade
   static constexpr int kCascades = 2;
 
-  ~ShadowMap();
+  ~GlShadowMap();
   bool Init();
 
   // Fits both cascades around the camera's view out to distance. towardsSun points from the ground to the sun.

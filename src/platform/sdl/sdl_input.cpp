@@ -293,9 +293,13 @@ void SdlInput::WaitForEvents(double seconds) {
   }
 }
 
-void SdlInput::FrameStart() {
+void SdlInput::Poll() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void SdlInput::FrameStart() {
+  Poll();
   Apply();
 }
 

@@ -36,10 +36,13 @@ class SdlInput : public Subsystem {
 
   // Takes in one event; what it changes reaches the InputState at the next FrameStart.
   void Handle(const SDL_Event& event);
+  // Handles every event waiting now. The loop does this before each frame, so that a window gone to the
+  // background or closed stops the game before the frame rather than in the middle of it.
+  void Poll();
   // Waits up to the given time for events and handles them (the loop while the game is in the background).
   void WaitForEvents(double seconds);
-  // Writes what the events changed into the InputState and readies the next frame. FrameStart polls SDL
-  // and then does this.
+  // Writes what the events changed into the InputState and readies the next frame. FrameStart polls and
+  // then does this.
   void Apply();
   void FrameStart() override;
 
