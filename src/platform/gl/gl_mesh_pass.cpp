@@ -12,8 +12,8 @@ namespace {
 
 using namespace shaders;
 
-constexpr GLuint kInstanceAttributes[] = {kModel0, kModel0 + 1, kModel0 + 2, kModel0 + 3, kNormal0,
-                                          kNormal0 + 1, kNormal0 + 2, kTint, kEmissive};
+constexpr GLuint kInstanceAttributes[] = {kModel0,      kModel0 + 1,  kModel0 + 2, kModel0 + 3, kNormal0,
+                                          kNormal0 + 1, kNormal0 + 2, kTint,       kEmissive};
 // Flat shapes longer than this are drawn as tiles, so that a point light's cost stays on the tiles it reaches.
 constexpr float kTileMetres = 16.0f;
 constexpr int kMostTilesPerSide = 32;
@@ -157,7 +157,7 @@ GlMeshPass::Instance GlMeshPass::MakeInstance(const Mat4& model, const Material&
 }
 
 void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material,
-                        int texture, bool mayCast) {
+                          int texture, bool mayCast) {
   const Frustum& frustum = *static_cast<const Frustum*>(frustum_);
   Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
   Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
@@ -199,7 +199,8 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
     Vec3 n = mesh.normals().empty() ? Vec3(0, 1, 0) : mesh.normals()[i];
     Vec2 uv = mesh.uv().empty() ? Vec2(0.0f) : mesh.uv()[i];
     Vec4 c = mesh.colors().empty() ? Vec4(1.0f) : mesh.colors()[i];
-    vertexScratch_.insert(vertexScratch_.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    vertexScratch_.insert(vertexScratch_.end(),
+                          {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     lo = glm::min(lo, v[i]);
     hi = glm::max(hi, v[i]);
   }
@@ -217,7 +218,8 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
     const GLsizei stride = 12 * sizeof(float);
     auto attribute = [stride](GLuint index, GLint size, size_t floats) {
       glEnableVertexAttribArray(index);
-      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(floats * sizeof(float)));
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(floats * sizeof(float)));
     };
     attribute(kPosition, 3, 0);
     attribute(kNormal, 3, 3);
@@ -235,8 +237,8 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
   glBindVertexArray(0);
 }
 
-void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows, std::span<const Vec4> lights,
-                       TextureLibrary& textures) {
+void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows,
+                         std::span<const Vec4> lights, TextureLibrary& textures) {
   instances_.clear();
   items_.clear();
   for (auto& list : casterItems_) list.clear();
@@ -310,8 +312,9 @@ void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMa
     batches.clear();
     for (const Item& item : items) {
       if (batches.empty() || batches.back().key != item.key) {
-        batches.push_back({item.key, static_cast<UnitShape>((item.key >> 16) & 0xf), static_cast<int>(item.key & 0xffff),
-                           (item.key & key::kTransparent) != 0, static_cast<int>(upload_.size()), 0});
+        batches.push_back({item.key, static_cast<UnitShape>((item.key >> 16) & 0xf),
+                           static_cast<int>(item.key & 0xffff), (item.key & key::kTransparent) != 0,
+                           static_cast<int>(upload_.size()), 0});
       }
       ++batches.back().count;
       upload_.push_back(instances_[item.index]);

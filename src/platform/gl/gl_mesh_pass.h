@@ -126,8 +126,9 @@ class GlMeshPass {
 
   GlProgram lit_, depth_;
   struct {
-    GLint viewProj, shadowNear, shadowFar, nearReach2, texture, textured, shiny, shadowMap, shadows, cameraPos, sunDirection, sunColor,
-        ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor, lightDirection;
+    GLint viewProj, shadowNear, shadowFar, nearReach2, texture, textured, shiny, shadowMap, shadows, cameraPos,
+        sunDirection, sunColor, ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor,
+        lightDirection;
   } litUniforms_{};
   GLint depthViewProj_ = -1;
   std::array<GpuMesh, static_cast<size_t>(UnitShape::Count)> unitMeshes_{};
