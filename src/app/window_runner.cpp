@@ -24,7 +24,8 @@ constexpr int kDefaultFrameRate = 60;
 class FramePacer {
  public:
   void Wait(int framesPerSecond) {
-    auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
+    auto period =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
     auto now = SteadyClock::now();
     // After a stall, start a new rhythm instead of racing to catch up.
     if (next_ == SteadyClock::time_point{} || now - next_ > 2 * period) next_ = now;

@@ -54,18 +54,35 @@ class InputSdlTest : public ::testing::Test {
 
 TEST_F(InputSdlTest, KeyCodesMapToTheGamesKeys) {
   const std::vector<std::pair<SDL_Keycode, Key>> table = {
-      {SDLK_LEFT, Key::Left},         {SDLK_RIGHT, Key::Right},       {SDLK_UP, Key::Up},
-      {SDLK_DOWN, Key::Down},         {SDLK_a, Key::A},               {SDLK_w, Key::W},
-      {SDLK_s, Key::S},               {SDLK_d, Key::D},               {SDLK_c, Key::C},
-      {SDLK_e, Key::E},               {SDLK_g, Key::G},               {SDLK_z, Key::Z},
-      {SDLK_PAGEUP, Key::PageUp},     {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_LSHIFT, Key::LeftShift},
-      {SDLK_RSHIFT, Key::RightShift}, {SDLK_LCTRL, Key::LeftControl}, {SDLK_RCTRL, Key::RightControl},
-      {SDLK_SPACE, Key::Space},       {SDLK_ESCAPE, Key::Escape},     {SDLK_RETURN, Key::Return},
-      {SDLK_KP_ENTER, Key::Return},   {SDLK_F1, Key::F1},             {SDLK_F11, Key::F11},
-      {SDLK_0, Key::Num0},            {SDLK_9, Key::Num9},            {SDLK_CAPSLOCK, Key::Unknown},
+      {SDLK_LEFT, Key::Left},
+      {SDLK_RIGHT, Key::Right},
+      {SDLK_UP, Key::Up},
+      {SDLK_DOWN, Key::Down},
+      {SDLK_a, Key::A},
+      {SDLK_w, Key::W},
+      {SDLK_s, Key::S},
+      {SDLK_d, Key::D},
+      {SDLK_c, Key::C},
+      {SDLK_e, Key::E},
+      {SDLK_g, Key::G},
+      {SDLK_z, Key::Z},
+      {SDLK_PAGEUP, Key::PageUp},
+      {SDLK_PAGEDOWN, Key::PageDown},
+      {SDLK_LSHIFT, Key::LeftShift},
+      {SDLK_RSHIFT, Key::RightShift},
+      {SDLK_LCTRL, Key::LeftControl},
+      {SDLK_RCTRL, Key::RightControl},
+      {SDLK_SPACE, Key::Space},
+      {SDLK_ESCAPE, Key::Escape},
+      {SDLK_RETURN, Key::Return},
+      {SDLK_KP_ENTER, Key::Return},
+      {SDLK_F1, Key::F1},
+      {SDLK_F11, Key::F11},
+      {SDLK_0, Key::Num0},
+      {SDLK_9, Key::Num9},
+      {SDLK_CAPSLOCK, Key::Unknown},
   };
-  for (const auto& [code, key] : table)
-    EXPECT_EQ(engine::KeyFromSdlKeycode(code), key) << SDL_GetKeyName(code);
+  for (const auto& [code, key] : table) EXPECT_EQ(engine::KeyFromSdlKeycode(code), key) << SDL_GetKeyName(code);
 }
 
 TEST_F(InputSdlTest, HeldKeyIsDownUntilReleasedAndRepeatsAreIgnored) {
@@ -202,8 +219,8 @@ TEST_F(InputSdlTest, WindowInTheBackgroundReleasesInputAndSaysSoOnce) {
   ASSERT_TRUE(state.GetKey(Key::W));
 
   input.Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-  input.Handle(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));    // still in the background: no second report
-  input.Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); // but minimised
+  input.Handle(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));     // still in the background: no second report
+  input.Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // but minimised
   Frame();
   EXPECT_EQ(reports, std::vector<bool>{true});
   EXPECT_FALSE(state.GetKey(Key::W)) << "a key held while the window left would stay down for good";

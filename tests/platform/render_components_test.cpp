@@ -146,7 +146,8 @@ TEST_F(RenderComponentsTest, RebuildingAMeshBumpsItsVersionAndKeepsItsStorage) {
 
 TEST_F(RenderComponentsTest, CameraProjectsOntoTheScreen) {
   engine::Screen::SetSize(1280, 720);
-  auto roots = Load(R"({"objects":[{"name":"Cam","position":[0,1,0],"components":[{"type":"Camera","fieldOfView":60}]}]})");
+  auto roots =
+      Load(R"({"objects":[{"name":"Cam","position":[0,1,0],"components":[{"type":"Camera","fieldOfView":60}]}]})");
   auto& camera = *roots.at(0)->GetComponent<engine::Camera>();
   struct Case {
     Vec3 world;
@@ -218,7 +219,8 @@ TEST(RenderShapesTest, EveryTriangleFacesTheWayItsNormalsDo) {
       Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
       ASSERT_GT(glm::length(face), 0.0f) << "shape " << s << " has a degenerate triangle";
       // Front faces wind clockwise seen from outside, which in these terms puts the cross along the normal.
-      for (const auto* v : {&a, &b, &c}) ASSERT_GT(glm::dot(face, v->normal), 0.0f) << "shape " << s << " tri " << i / 3;
+      for (const auto* v : {&a, &b, &c})
+        ASSERT_GT(glm::dot(face, v->normal), 0.0f) << "shape " << s << " tri " << i / 3;
     }
   }
 }

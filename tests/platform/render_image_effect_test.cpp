@@ -57,7 +57,8 @@ TEST_F(RenderImageEffectTest, EffectRewritesTheCamerasPicture) {
     float amount;
     Vec3 expected;
   };
-  for (const Case& c : {Case{1.0f, Vec3(204, 153, 102)}, Case{0.0f, Vec3(51, 102, 153)}, Case{0.5f, Vec3(128, 128, 128)}}) {
+  for (const Case& c :
+       {Case{1.0f, Vec3(204, 153, 102)}, Case{0.0f, Vec3(51, 102, 153)}, Case{0.5f, Vec3(128, 128, 128)}}) {
     Reopen();
     if (IsSkipped()) return;
     Inverter& effect = Setup(c.amount);

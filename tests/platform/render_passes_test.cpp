@@ -99,7 +99,8 @@ TEST_F(RenderPassesTest, PointLightBrightensOnlyWhatIsInItsRange) {
     Load(std::string(R"({"objects":[)") + R"({"name":"Cam","position":[0,6,-6],"rotation":[45,0,0],
         "components":[{"type":"Camera","clearFlags":1}]},
         {"name":"Floor","components":[{"type":"MeshRenderer","shape":5,"size":[40,1,40],"material":{"color":[0.5,0.5,0.5,1]}}]},
-        {"name":"Lamp","position":[0,1.5,0],"rotation":[90,0,0],"components":[)" + c.light + "]}]}");
+        {"name":"Lamp","position":[0,1.5,0],"rotation":[90,0,0],"components":[)" +
+         c.light + "]}]}");
     Draw();
     float under = Brightness(PixelAt(Vec3(0, 0, 0)));
     float away = Brightness(PixelAt(Vec3(5, 0, 0)));

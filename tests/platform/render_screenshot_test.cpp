@@ -49,7 +49,7 @@ TEST_F(RenderScreenshotTest, PngShowsSkyGroundAndTheBox) {
   Vec3 box = screen(Vec3(0, 2.0f, -0.4f));  // the box's top, in the sun
   Vec3 ground = screen(Vec3(0, 0, -4.5f));  // in front of the box
   Vec3 zenith = at(w / 2, 1);
-  Vec3 horizon = screen(Vec3(0, 0, 39.0f)) ;  // the far edge of the ground meets the sky there
+  Vec3 horizon = screen(Vec3(0, 0, 39.0f));  // the far edge of the ground meets the sky there
   Vec3 aboveHorizon = screen(Vec3(0, 12, 400.0f));
   stbi_image_free(png);
   std::remove(file.c_str());
@@ -88,13 +88,14 @@ TEST_F(RenderScreenshotTest, ShapesDrawInBatchesWhateverTheirNumber) {
     int batches;
   };
   // A capsule is a cylinder and two half-sphere caps: two batches more, whatever the number of capsules.
-  const std::vector<Case> cases = {{1, 0, 0, 0, 1}, {150, 0, 0, 0, 1}, {150, 40, 0, 0, 2}, {150, 40, 30, 0, 3},
-                                   {150, 40, 30, 20, 5}};
+  const std::vector<Case> cases = {
+      {1, 0, 0, 0, 1}, {150, 0, 0, 0, 1}, {150, 40, 0, 0, 2}, {150, 40, 30, 0, 3}, {150, 40, 30, 20, 5}};
   int drawCallsWithOneBatch = -1;
   for (const Case& c : cases) {
     Reopen();
     if (IsSkipped()) return;
-    std::string objects = R"({"name":"Cam","position":[0,10,-40],"rotation":[10,0,0],"components":[{"type":"Camera"}]})";
+    std::string objects =
+        R"({"name":"Cam","position":[0,10,-40],"rotation":[10,0,0],"components":[{"type":"Camera"}]})";
     auto add = [&](int count, int shape, const char* texture, const char* size, float x) {
       for (int i = 0; i < count; ++i)
         objects += R"(,{"name":"O","position":[)" + std::to_string(x + (i % 10) * 1.5f) + "," +

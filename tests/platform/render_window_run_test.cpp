@@ -18,8 +18,8 @@ struct ProgramRun {
 // The OpenGL driver keeps a few allocations to the end of the process; a sanitizer build's leak check
 // would call them the program's and fail the run.
 ProgramRun RunProgram(const std::string& arguments) {
-  std::string command =
-      std::string("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ") + MOTORBIKE_BINARY + " " + arguments + " 2>&1";
+  std::string command = std::string("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ") + MOTORBIKE_BINARY + " " +
+                        arguments + " 2>&1";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -35,7 +35,8 @@ TEST(RenderWindowRunTest, ScreenshotOfTheCheckSceneAfterSomeFrames) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string png = (dir / "out.png").string();
-  ProgramRun run = RunProgram("--data-dir " + dir.string() + " --scene RenderCheck --frames 20 --screenshot " + png + " --report");
+  ProgramRun run =
+      RunProgram("--data-dir " + dir.string() + " --scene RenderCheck --frames 20 --screenshot " + png + " --report");
   if (run.exitCode != 0 && run.output.find("cannot open the window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 context: " << run.output;
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -59,7 +60,7 @@ TEST(RenderWindowRunTest, UnwritableScreenshotFailsTheRun) {
   std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "render_window_run_bad";
   std::filesystem::create_directories(dir);
   ProgramRun run = RunProgram("--data-dir " + dir.string() + " --scene RenderCheck --frames 2 --screenshot " +
-                       (dir / "missing-folder" / "out.png").string());
+                              (dir / "missing-folder" / "out.png").string());
   if (run.exitCode != 0 && run.output.find("cannot open the window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 context: " << run.output;
   EXPECT_EQ(run.exitCode, 1) << run.output;

@@ -11,9 +11,7 @@
 
 namespace engine::gl {
 namespace {
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 void FpsMeter::Tick(double seconds) {
@@ -38,8 +36,9 @@ void FpsOverlay::Draw(float scale) {
   if (!visible) return;
   int fps = meter_.fps();
   // The same bands as the game's own counter: red at 30 and below, yellow to 40, green above.
-  ImVec4 color = fps <= 30 ? ImVec4(1.0f, 0.3f, 0.25f, 1.0f) : fps <= 40 ? ImVec4(1.0f, 0.9f, 0.2f, 1.0f)
-                                                                        : ImVec4(0.4f, 1.0f, 0.4f, 1.0f);
+  ImVec4 color = fps <= 30   ? ImVec4(1.0f, 0.3f, 0.25f, 1.0f)
+                 : fps <= 40 ? ImVec4(1.0f, 0.9f, 0.2f, 1.0f)
+                             : ImVec4(0.4f, 1.0f, 0.4f, 1.0f);
   ImGui::SetNextWindowPos(ImVec2(8.0f * scale, 8.0f * scale));
   ImGui::SetNextWindowBgAlpha(0.45f);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav |

@@ -86,14 +86,15 @@ GlEffects::Effect& GlEffects::Find(const std::string& name) {
 }
 
 void GlEffects::Run(const GlTexture& source, const GlTexture& destination, const Material* material, int pass,
-                       TextureLibrary& textures) {
+                    TextureLibrary& textures) {
   const Pass* chosen = &copy_;
   if (material && !material->shader.empty()) {
     Effect& effect = Find(material->shader);
     if (pass >= 0 && static_cast<size_t>(pass) < effect.passes.size()) {
       chosen = &effect.passes[static_cast<size_t>(pass)];
     } else if (!effect.passes.empty() && !effect.reportedPass) {
-      Log("renderer: effect shader '" + material->shader + "' has no pass " + std::to_string(pass) + "; copying plainly");
+      Log("renderer: effect shader '" + material->shader + "' has no pass " + std::to_string(pass) +
+          "; copying plainly");
       effect.reportedPass = true;
     }
   }
@@ -125,13 +126,26 @@ void GlEffects::Run(const GlTexture& source, const GlTexture& destination, const
     if (!p) continue;  // the shader's own default stands
     const float* v = &p->value[0][0];
     switch (b.type) {
-      case GL_FLOAT: glUniform1f(b.location, v[0]); break;
-      case GL_FLOAT_VEC2: glUniform2fv(b.location, 1, v); break;
-      case GL_FLOAT_VEC3: glUniform3fv(b.location, 1, v); break;
-      case GL_FLOAT_VEC4: glUniform4fv(b.location, 1, v); break;
-      case GL_FLOAT_MAT4: glUniformMatrix4fv(b.location, 1, GL_FALSE, v); break;
-      case GL_INT: glUniform1i(b.location, static_cast<GLint>(v[0])); break;
-      default: break;
+      case GL_FLOAT:
+        glUniform1f(b.location, v[0]);
+        break;
+      case GL_FLOAT_VEC2:
+        glUniform2fv(b.location, 1, v);
+        break;
+      case GL_FLOAT_VEC3:
+        glUniform3fv(b.location, 1, v);
+        break;
+      case GL_FLOAT_VEC4:
+        glUniform4fv(b.location, 1, v);
+        break;
+      case GL_FLOAT_MAT4:
+        glUniformMatrix4fv(b.location, 1, GL_FALSE, v);
+        break;
+      case GL_INT:
+        glUniform1i(b.location, static_cast<GLint>(v[0]));
+        break;
+      default:
+        break;
     }
   }
   glActiveTexture(GL_TEXTURE0);

@@ -12,8 +12,8 @@ namespace {
 
 using namespace shaders;
 
-constexpr GLuint kInstanceAttributes[] = {kModel0, kModel0 + 1, kModel0 + 2, kModel0 + 3, kNormal0,
-                                          kNormal0 + 1, kNormal0 + 2, kTint, kEmissive};
+constexpr GLuint kInstanceAttributes[] = {kModel0,      kModel0 + 1,  kModel0 + 2, kModel0 + 3, kNormal0,
+                                          kNormal0 + 1, kNormal0 + 2, kTint,       kEmissive};
 // Flat shapes longer than this are drawn as tiles, so that a point light's cost stays on the tiles it reaches.
 constexpr float kTileMetres = 16.0f;
 constexpr int kMostTilesPerSide = 32;
@@ -29,10 +29,19 @@ std::uint32_t LightMask(std::span<const Vec4> lights, const Vec3& centre, float 
   return mask;
 }
 
-std::uint32_t Key(bool transparent, UnitShape shape, int texture) {
-  return (transparent ? 1u << 20 : 0u) | (static_cast<std::uint32_t>(shape) << 16) |
+// Draws are sorted and batched by this key. Besides what must differ between draws (blending, mesh,
+// texture), it splits off the instances that point lights reach, that are shiny, and that may lie in the
+// sun's shadow, so the lit shader can leave that work out for the others.
+namespace key {
+constexpr std::uint32_t kTransparent = 1u << 20, kLights = 1u << 21, kShiny = 1u << 22, kShadowed = 1u << 23;
+}  // namespace key
+
+std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t flags = 0) {
+  return (transparent ? key::kTransparent : 0u) | flags | (static_cast<std::uint32_t>(shape) << 16) |
          static_cast<std::uint32_t>(texture & 0xffff);
 }
+
+bool Shiny(const Material& m) { return m.smoothness >= 0.5f; }
 
 struct Frustum {
   Vec4 planes[6];
@@ -82,6 +91,7 @@ bool GlMeshPass::Init(std::string& error) {
   u.shadowMap = lit_.Location("uShadowMap");
   u.shadows = lit_.Location("uShadows");
   u.textured = lit_.Location("uTextured");
+  u.shiny = lit_.Location("uShiny");
   u.cameraPos = lit_.Location("uCameraPos");
   u.sunDirection = lit_.Location("uSunDirection");
   u.sunColor = lit_.Location("uSunColor");
@@ -147,7 +157,7 @@ GlMeshPass::Instance GlMeshPass::MakeInstance(const Mat4& model, const Material&
 }
 
 void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material,
-                        int texture, bool mayCast) {
+                          int texture, bool mayCast) {
   const Frustum& frustum = *static_cast<const Frustum*>(frustum_);
   Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
   Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
@@ -160,7 +170,11 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
   Instance& in = instances_.emplace_back(MakeInstance(model, material));
   in.lightMask = LightMask(lights_, centre, radius);
   in.uvOrigin = uvOrigin;
-  if (visible) items_.push_back({Key(material.transparent, shape, texture), index});
+  if (visible) {
+    std::uint32_t flags = (in.lightMask ? key::kLights : 0u) | (Shiny(material) ? key::kShiny : 0u) |
+                          (shadows_ && shadows_->MayCast(centre, radius) ? key::kShadowed : 0u);
+    items_.push_back({Key(material.transparent, shape, texture, flags), index});
+  }
   if (casts) {
     casterItems_[1].push_back({Key(false, shape, 0), index});
     if (shadows_->MayCast(centre, radius, 0)) casterItems_[0].push_back({Key(false, shape, 0), index});
@@ -185,7 +199,8 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
     Vec3 n = mesh.normals().empty() ? Vec3(0, 1, 0) : mesh.normals()[i];
     Vec2 uv = mesh.uv().empty() ? Vec2(0.0f) : mesh.uv()[i];
     Vec4 c = mesh.colors().empty() ? Vec4(1.0f) : mesh.colors()[i];
-    vertexScratch_.insert(vertexScratch_.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    vertexScratch_.insert(vertexScratch_.end(),
+                          {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     lo = glm::min(lo, v[i]);
     hi = glm::max(hi, v[i]);
   }
@@ -203,7 +218,8 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
     const GLsizei stride = 12 * sizeof(float);
     auto attribute = [stride](GLuint index, GLint size, size_t floats) {
       glEnableVertexAttribArray(index);
-      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(floats * sizeof(float)));
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(floats * sizeof(float)));
     };
     attribute(kPosition, 3, 0);
     attribute(kNormal, 3, 3);
@@ -221,8 +237,8 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
   glBindVertexArray(0);
 }
 
-void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows, std::span<const Vec4> lights,
-                       TextureLibrary& textures) {
+void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows,
+                         std::span<const Vec4> lights, TextureLibrary& textures) {
   instances_.clear();
   items_.clear();
   for (auto& list : casterItems_) list.clear();
@@ -295,9 +311,10 @@ void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMa
   auto group = [this](const std::vector<Item>& items, std::vector<Batch>& batches) {
     batches.clear();
     for (const Item& item : items) {
-      if (batches.empty() || Key(batches.back().transparent, batches.back().shape, batches.back().texture) != item.key) {
-        batches.push_back({static_cast<UnitShape>((item.key >> 16) & 0xf), static_cast<int>(item.key & 0xffff),
-                           (item.key >> 20) != 0, static_cast<int>(upload_.size()), 0});
+      if (batches.empty() || batches.back().key != item.key) {
+        batches.push_back({item.key, static_cast<UnitShape>((item.key >> 16) & 0xf),
+                           static_cast<int>(item.key & 0xffff), (item.key & key::kTransparent) != 0,
+                           static_cast<int>(upload_.size()), 0});
       }
       ++batches.back().count;
       upload_.push_back(instances_[item.index]);
@@ -379,13 +396,14 @@ void GlMeshPass::UseLit(const LitFrame& f) {
   glUniform3fv(u.fogColor, 1, &f.fogColor.x);
   // exp(-(density * d)^2) as exp2 of the squared distance times this.
   glUniform1f(u.fogExponent, -f.fogDensity * f.fogDensity * 1.4426950f);
-  glUniform1i(u.lightCount, f.lightCount);
+  frameLights_ = f.lightCount;
+  frameShadows_ = f.shadows != nullptr;
   glUniform4fv(u.lightPosition, kMaxLights, &f.lightPosition[0].x);
   glUniform4fv(u.lightColor, kMaxLights, &f.lightColor[0].x);
   glUniform4fv(u.lightDirection, kMaxLights, &f.lightDirection[0].x);
   glUniform1i(u.texture, 0);
   glUniform1i(u.shadowMap, 1);
-  glUniform1i(u.shadows, f.shadows ? 1 : 0);
+
   Mat4 shadowNear = f.shadows ? f.shadows->shadowMatrix(0) : Mat4(1.0f);
   Mat4 shadowFar = f.shadows ? f.shadows->shadowMatrix(1) : Mat4(1.0f);
   glUniformMatrix4fv(u.shadowNear, 1, GL_FALSE, &shadowNear[0][0]);
@@ -397,15 +415,27 @@ void GlMeshPass::UseLit(const LitFrame& f) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+void GlMeshPass::SetWork(bool lights, bool shiny, bool shadowed) {
+  glUniform1i(litUniforms_.lightCount, lights ? frameLights_ : 0);
+  glUniform1i(litUniforms_.shiny, shiny ? 1 : 0);
+  glUniform1i(litUniforms_.shadows, shadowed && frameShadows_ ? 1 : 0);
+}
+
 void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
   glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);  // unit shapes have no vertex colours
   int boundTexture = -1;
+  std::uint32_t boundFlags = ~0u;
   for (const Batch& b : batches_) {
     if (b.transparent != transparent) continue;
     if (b.texture != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, textures.ByIndex(b.texture).texture());
       glUniform1i(litUniforms_.textured, b.texture != 0 ? 1 : 0);  // white needs no lookup
       boundTexture = b.texture;
+    }
+    std::uint32_t flags = b.key & (key::kLights | key::kShiny | key::kShadowed);
+    if (flags != boundFlags) {
+      SetWork((flags & key::kLights) != 0, (flags & key::kShiny) != 0, (flags & key::kShadowed) != 0);
+      boundFlags = flags;
     }
     const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
     glBindVertexArray(m.vao);
@@ -422,6 +452,7 @@ void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
     if (!c.visible || c.material->transparent != transparent) continue;
     glBindTexture(GL_TEXTURE_2D, textures.Get(c.material->texture).texture());
     glUniform1i(litUniforms_.textured, c.material->texture.empty() ? 0 : 1);
+    SetWork(c.instance.lightMask != 0, Shiny(*c.material), true);
     glBindVertexArray(c.mesh->gpu.vao);
     SetInstanceConstants(c.instance);
     glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);

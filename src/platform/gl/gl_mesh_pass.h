@@ -73,6 +73,7 @@ class GlMeshPass {
     std::uint32_t index;
   };
   struct Batch {
+    std::uint32_t key;
     UnitShape shape;
     int texture;  // index from the texture library
     bool transparent;
@@ -110,6 +111,8 @@ class GlMeshPass {
   void BindInstances(size_t firstInstance);
   void SetInstanceConstants(const Instance& instance);
   void UseLit(const LitFrame& frame);
+  // Which parts of the lit shading the next draws need.
+  void SetWork(bool lights, bool shiny, bool shadowed);
   void DrawBatches(bool transparent, TextureLibrary& textures);
   void DrawCustoms(bool transparent, TextureLibrary& textures);
   void Release(GpuMesh& mesh);
@@ -118,11 +121,14 @@ class GlMeshPass {
   const GlShadowMap* shadows_ = nullptr;
   std::span<const Vec4> lights_;
   const void* frustum_ = nullptr;
+  int frameLights_ = 0;
+  bool frameShadows_ = false;
 
   GlProgram lit_, depth_;
   struct {
-    GLint viewProj, shadowNear, shadowFar, nearReach2, texture, textured, shadowMap, shadows, cameraPos, sunDirection, sunColor,
-        ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor, lightDirection;
+    GLint viewProj, shadowNear, shadowFar, nearReach2, texture, textured, shiny, shadowMap, shadows, cameraPos,
+        sunDirection, sunColor, ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor,
+        lightDirection;
   } litUniforms_{};
   GLint depthViewProj_ = -1;
   std::array<GpuMesh, static_cast<size_t>(UnitShape::Count)> unitMeshes_{};

@@ -48,7 +48,8 @@ void GlParticlePass::Draw(const GlParticleView& view) {
   for (int pass = 0; pass < 2; ++pass) {
     for (const ParticleSystem* system : RenderScene::particleSystems()) {
       const GameObject& object = system->gameObject();
-      if (system->additive != (pass == 1) || object.isDestroyPending() || ((view.cullingMask >> object.layer()) & 1) == 0)
+      if (system->additive != (pass == 1) || object.isDestroyPending() ||
+          ((view.cullingMask >> object.layer()) & 1) == 0)
         continue;
       for (const Particle& p : system->particles()) upload_.push_back({Vec4(p.position, p.size), p.color});
     }
@@ -86,7 +87,8 @@ void GlParticlePass::Draw(const GlParticleView& view) {
     }
     size_t base = first * sizeof(Instance);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base + sizeof(Vec4)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + sizeof(Vec4)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
     CountDraw();
   };

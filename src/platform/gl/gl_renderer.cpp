@@ -33,7 +33,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init() {
   std::string e;
-  if (!meshes_.Init(e) || !particles_.Init(e) || !effects_.Init(e) || !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e)) {
+  if (!meshes_.Init(e) || !particles_.Init(e) || !effects_.Init(e) ||
+      !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e)) {
     error_ = "renderer shaders: " + e;
     return false;
   }
@@ -41,7 +42,7 @@ bool GlRenderer::Init() {
     error_ = "renderer: the shadow map's framebuffer is incomplete";
     return false;
   }
-  skyUniforms_ = {sky_.Location("uInverseViewProj"), sky_.Location("uSkyColor"), sky_.Location("uHorizonColor"),
+  skyUniforms_ = {sky_.Location("uInverseViewProj"), sky_.Location("uSkyColor"),     sky_.Location("uHorizonColor"),
                   sky_.Location("uGroundColor"),     sky_.Location("uSunDirection"), sky_.Location("uSunColor"),
                   sky_.Location("uSunCos")};
   glGenVertexArrays(1, &emptyVao_);
@@ -113,14 +114,15 @@ void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
   Vec3 eye = camera.transform().position();
   lightScratch_.clear();
   for (const Light* l : RenderScene::lights()) {
-    if (l->type == LightType::Directional || l->intensity <= 0.0f || l->range <= 0.0f || l->gameObject().isDestroyPending())
+    if (l->type == LightType::Directional || l->intensity <= 0.0f || l->range <= 0.0f ||
+        l->gameObject().isDestroyPending())
       continue;
     float gap = std::max(glm::length(l->transform().position() - eye) - l->range, 0.0f);
     lightScratch_.emplace_back(gap, l);
   }
   size_t count = std::min(lightScratch_.size(), static_cast<size_t>(shaders::kMaxLights));
-  std::partial_sort(lightScratch_.begin(), lightScratch_.begin() + static_cast<std::ptrdiff_t>(count), lightScratch_.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::partial_sort(lightScratch_.begin(), lightScratch_.begin() + static_cast<std::ptrdiff_t>(count),
+                    lightScratch_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   frame.lightCount = static_cast<int>(count);
   for (size_t i = 0; i < count; ++i) {
     const Light& l = *lightScratch_[i].second;
@@ -147,14 +149,18 @@ void GlRenderer::Clear(const Camera& camera) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
   }
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Sun& sun) {
   const RenderSettings& s = RenderSettings::Active();
-  Mat4 rotationOnly = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::conjugate(camera.transform().rotation()));
+  Mat4 rotationOnly =
+      glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::conjugate(camera.transform().rotation()));
   Mat4 inverse = glm::inverse(camera.projectionMatrix() * rotationOnly);
   Vec3 sunColor = sun.light ? sun.light->color * std::min(sun.light->intensity, 1.0f) : Vec3(0.0f);
   const auto& u = skyUniforms_;
@@ -264,7 +270,8 @@ void GlRenderer::Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   bool same = w == frame_->width() && h == frame_->height();
-  glBlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+  glBlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                    same ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   window_->Swap();
 }

@@ -7,7 +7,8 @@ namespace engine::gl::shaders {
 // Written for a software rasteriser as much as for a GPU. The ambient and the sun's light are worked out per
 // vertex (exact on flat faces, smooth enough on the rounded ones); per pixel come the texture, the sun's
 // shadow, point and spot lights, fog, and the sun's highlight on shiny surfaces. Gamma 2 (squares going
-// in, roots coming out) stands in for sRGB.
+// in, roots coming out) stands in for sRGB. What a draw does not need is switched off by uniforms, not by
+// per-pixel tests: a CPU rasteriser skips a branch only when the whole draw takes it.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -87,6 +88,7 @@ uniform sampler2D uTexture;
 uniform int uTextured;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform int uShiny;
 uniform float uNearReach2;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;
@@ -113,12 +115,12 @@ void main() {
   vec3 toEye = uCameraPos - vWorld;
   float distance2 = dot(toEye, toEye);
   float lit = 1.0;
-  if (uShadows != 0 && (vSun.r + vSun.g + vSun.b) > 0.0) lit = SunShadow(distance2);
+  if (uShadows != 0) lit = SunShadow(distance2);
   vec3 light = vAmbient + vSun * lit;
   vec3 specular = vec3(0.0);
-  if (vSmoothness >= 0.5 || vLightMask != 0u) {
+  if (uShiny != 0 || uLightCount > 0) {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    if (vSmoothness >= 0.5 && lit > 0.0) {
+    if (uShiny != 0) {
       vec3 h = normalize(uSunDirection + toEye * inversesqrt(max(distance2, 1e-8)));
       // exp2(s * (x - 1)) stands in for pow(x, s): the same highlight near its peak, one instruction cheaper.
       specular = uSunColor * (exp2(vShininess * (max(dot(n, h), 0.0) - 1.0)) * vSmoothness * lit) *

@@ -10,9 +10,9 @@ enum Attribute : unsigned {
   kUV = 2,
   kColor = 3,
   kUVAxes = 4,
-  kModel0 = 5,    // 5..8: the model matrix, by column
-  kNormal0 = 9,   // 9..11: the normal matrix, by column; w holds smoothness, tiling u, tiling v
-  kTint = 12,     // material colour
+  kModel0 = 5,   // 5..8: the model matrix, by column
+  kNormal0 = 9,  // 9..11: the normal matrix, by column; w holds smoothness, tiling u, tiling v
+  kTint = 12,    // material colour
   kEmissive = 13,
   kLightMask = 14,  // which of the frame's point and spot lights reach the instance (one bit each)
   kUVOrigin = 15,   // metres from the whole shape's low corner to this tile's, for the texture to run on

@@ -39,7 +39,7 @@ bool GlShadowMap::Init() {
 }
 
 void GlShadowMap::FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3& forward, float tanX, float tanY,
-                           float reach, const Vec3& towardsSun) {
+                             float reach, const Vec3& towardsSun) {
   // A sphere around the stretch of the view from the camera out to reach.
   Vec3 centre = eye + forward * (reach * 0.5f);
   float radius = std::sqrt(reach * reach * (tanX * tanX + tanY * tanY) + 0.25f * reach * reach);
@@ -64,7 +64,7 @@ void GlShadowMap::FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3&
 }
 
 void GlShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, float verticalFovDegrees, float aspect,
-                    float distance, const Vec3& towardsSun) {
+                      float distance, const Vec3& towardsSun) {
   float tanY = std::tan(mathf::Clamp(verticalFovDegrees, 1.0f, 170.0f) * 0.5f * mathf::kDeg2Rad);
   float tanX = tanY * aspect;
   Vec3 sun = glm::normalize(towardsSun);

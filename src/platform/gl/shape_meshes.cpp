@@ -127,9 +127,7 @@ void BuildSphere(Builder& b, int rings) {
   }
 }
 
-Mat4 Place(const Vec3& centre, const Vec3& scale) {
-  return glm::scale(glm::translate(Mat4(1.0f), centre), scale);
-}
+Mat4 Place(const Vec3& centre, const Vec3& scale) { return glm::scale(glm::translate(Mat4(1.0f), centre), scale); }
 
 }  // namespace
 
@@ -137,25 +135,48 @@ ShapeMesh BuildUnitShape(UnitShape shape) {
   ShapeMesh mesh;
   Builder b(mesh);
   switch (shape) {
-    case UnitShape::Box: BuildBox(b); break;
-    case UnitShape::Cylinder: BuildCylinder(b); break;
-    case UnitShape::Sphere: BuildSphere(b, kRings); break;
-    case UnitShape::Hemisphere: BuildSphere(b, kRings / 2); break;
-    case UnitShape::Wedge: BuildWedge(b); break;
-    case UnitShape::Plane: BuildPlane(b); break;
-    case UnitShape::Count: break;
+    case UnitShape::Box:
+      BuildBox(b);
+      break;
+    case UnitShape::Cylinder:
+      BuildCylinder(b);
+      break;
+    case UnitShape::Sphere:
+      BuildSphere(b, kRings);
+      break;
+    case UnitShape::Hemisphere:
+      BuildSphere(b, kRings / 2);
+      break;
+    case UnitShape::Wedge:
+      BuildWedge(b);
+      break;
+    case UnitShape::Plane:
+      BuildPlane(b);
+      break;
+    case UnitShape::Count:
+      break;
   }
   return mesh;
 }
 
 int ShapePieces(MeshShape shape, const Vec3& size, const Vec3& offset, std::array<ShapePiece, 3>& out) {
   switch (shape) {
-    case MeshShape::Box: out[0] = {UnitShape::Box, Place(offset, size)}; return 1;
-    case MeshShape::Cylinder: out[0] = {UnitShape::Cylinder, Place(offset, size)}; return 1;
-    case MeshShape::Sphere: out[0] = {UnitShape::Sphere, Place(offset, size)}; return 1;
+    case MeshShape::Box:
+      out[0] = {UnitShape::Box, Place(offset, size)};
+      return 1;
+    case MeshShape::Cylinder:
+      out[0] = {UnitShape::Cylinder, Place(offset, size)};
+      return 1;
+    case MeshShape::Sphere:
+      out[0] = {UnitShape::Sphere, Place(offset, size)};
+      return 1;
     // The wedge stands on y = 0 of its offset, as the plane lies there.
-    case MeshShape::Wedge: out[0] = {UnitShape::Wedge, Place(offset, size)}; return 1;
-    case MeshShape::Plane: out[0] = {UnitShape::Plane, Place(offset, Vec3(size.x, 1.0f, size.z))}; return 1;
+    case MeshShape::Wedge:
+      out[0] = {UnitShape::Wedge, Place(offset, size)};
+      return 1;
+    case MeshShape::Plane:
+      out[0] = {UnitShape::Plane, Place(offset, Vec3(size.x, 1.0f, size.z))};
+      return 1;
     case MeshShape::Capsule: {
       // Caps as round as the thinner side allows, never taller than the whole capsule.
       float capHeight = std::min({size.x, size.z, size.y}) * 0.5f;
@@ -164,8 +185,8 @@ int ShapePieces(MeshShape shape, const Vec3& size, const Vec3& offset, std::arra
       // The lower cap is the upper one turned over about z, which keeps its faces wound outwards.
       Mat4 turned = glm::rotate(Mat4(1.0f), mathf::kPi, Vec3(0, 0, 1));
       out[0] = {UnitShape::Hemisphere, Place(offset + Vec3(0, body * 0.5f, 0), capScale)};
-      out[1] = {UnitShape::Hemisphere,
-                glm::translate(Mat4(1.0f), offset - Vec3(0, body * 0.5f, 0)) * turned * glm::scale(Mat4(1.0f), capScale)};
+      out[1] = {UnitShape::Hemisphere, glm::translate(Mat4(1.0f), offset - Vec3(0, body * 0.5f, 0)) * turned *
+                                           glm::scale(Mat4(1.0f), capScale)};
       if (body <= 0.0f) return 2;
       out[2] = {UnitShape::Cylinder, Place(offset, Vec3(size.x, body, size.z))};
       return 3;

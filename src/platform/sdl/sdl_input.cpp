@@ -19,19 +19,32 @@ size_t KeyIndex(Key key) { return static_cast<size_t>(key); }
 // Gamepad buttons as the keys a keyboard player would press for the same thing.
 Key KeyFromPadButton(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;  // "Jump"
-    case SDL_CONTROLLER_BUTTON_B: return Key::LeftControl;
-    case SDL_CONTROLLER_BUTTON_X: return Key::LeftShift;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::C;
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::G;
-    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::PageDown;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::PageUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    default: return Key::Unknown;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Space;  // "Jump"
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::LeftControl;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::LeftShift;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::C;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::G;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return Key::PageDown;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::PageUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -44,10 +57,14 @@ float StickValue(Sint16 raw) {
 
 int MouseIndex(Uint8 sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -55,28 +72,43 @@ int MouseIndex(Uint8 sdlButton) {
 
 Key KeyFromSdlKeycode(std::int32_t keycode) {
   if (keycode >= SDLK_a && keycode <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (keycode - SDLK_a));
-  if (keycode >= SDLK_0 && keycode <= SDLK_9)
-    return static_cast<Key>(static_cast<int>(Key::Num0) + (keycode - SDLK_0));
+  if (keycode >= SDLK_0 && keycode <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (keycode - SDLK_0));
   if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (keycode - SDLK_F1));
   switch (keycode) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+      return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_PAGEUP: return Key::PageUp;
-    case SDLK_PAGEDOWN: return Key::PageDown;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    default: return Key::Unknown;
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -140,7 +172,9 @@ void SdlInput::Handle(const SDL_Event& e) {
     case SDL_QUIT:
       if (handler_.quit) handler_.quit();
       break;
-    case SDL_WINDOWEVENT: HandleWindowEvent(e); break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;
@@ -185,11 +219,20 @@ void SdlInput::Handle(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERAXISMOTION:
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: stickX_ = StickValue(e.caxis.value); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: stickY_ = -StickValue(e.caxis.value); break;  // SDL's y points down
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: leftTrigger_ = std::max(StickValue(e.caxis.value), 0.0f); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: rightTrigger_ = std::max(StickValue(e.caxis.value), 0.0f); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          stickX_ = StickValue(e.caxis.value);
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          stickY_ = -StickValue(e.caxis.value);
+          break;  // SDL's y points down
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          leftTrigger_ = std::max(StickValue(e.caxis.value), 0.0f);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          rightTrigger_ = std::max(StickValue(e.caxis.value), 0.0f);
+          break;
+        default:
+          break;
       }
       analogDirty_ = true;
       break;
@@ -206,8 +249,11 @@ void SdlInput::Handle(const SDL_Event& e) {
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: HandleFinger(e); break;
-    default: break;
+    case SDL_FINGERUP:
+      HandleFinger(e);
+      break;
+    default:
+      break;
   }
 }
 
@@ -216,16 +262,25 @@ void SdlInput::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_CLOSE:
       if (handler_.quit) handler_.quit();
       break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: SetBackground(false, minimised_); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: SetBackground(true, minimised_); break;
-    case SDL_WINDOWEVENT_MINIMIZED: SetBackground(focused_, true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      SetBackground(false, minimised_);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SetBackground(true, minimised_);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      SetBackground(focused_, true);
+      break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN: SetBackground(focused_, false); break;
+    case SDL_WINDOWEVENT_SHOWN:
+      SetBackground(focused_, false);
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
       if (handler_.exposed) handler_.exposed();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -261,7 +316,8 @@ void SdlInput::HandleFinger(const SDL_Event& e) {
   float width, height;
   PixelSize(width, height);
   Vec2 position(e.tfinger.x * width, (1.0f - e.tfinger.y) * height);
-  auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.sdlId == e.tfinger.fingerId; });
+  auto it =
+      std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.sdlId == e.tfinger.fingerId; });
   if (e.type == SDL_FINGERDOWN) {
     if (it != fingers_.end()) return;
     // Like a phone's finger ids: the lowest number no finger on the screen has.
@@ -347,7 +403,8 @@ void SdlInput::Apply() {
     touchesShown_ = !fingers_.empty();
   }
   // Ready for the next frame: ended fingers go, the rest stand still until they move.
-  std::erase_if(fingers_, [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; });
+  std::erase_if(fingers_,
+                [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; });
   for (Finger& f : fingers_) {
     f.delta = Vec2(0.0f);
     f.phase = f.endNextFrame ? TouchPhase::Ended : TouchPhase::Stationary;

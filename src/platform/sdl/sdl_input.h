@@ -20,10 +20,10 @@ Key KeyFromSdlKeycode(std::int32_t keycode);
 class SdlInput : public Subsystem {
  public:
   struct WindowHandler {
-    std::function<void()> quit;                     // window closed
-    std::function<void(bool)> background;           // true: focus lost or minimised; false: back
-    std::function<void()> toggleFullscreen;         // F11
-    std::function<void()> exposed;                  // the window needs its picture again
+    std::function<void()> quit;              // window closed
+    std::function<void(bool)> background;    // true: focus lost or minimised; false: back
+    std::function<void()> toggleFullscreen;  // F11
+    std::function<void()> exposed;           // the window needs its picture again
   };
 
   // window: the window whose pixels pointer and touch positions are in; nullptr takes Screen's size.
