@@ -61,7 +61,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     return 1;
   }
   input.AddEventListener([&renderer](const SDL_Event& event) { renderer.ProcessEvent(event); });
-  // Closing ends the loop after the frame in progress; the program then sends the quit notification once.
+  // Closing ends the loop before the next frame; the program then sends the quit notification, once.
   bool closing = false;
   engine::SdlInput::WindowHandler handler;
   handler.quit = [&closing] { closing = true; };

@@ -15,7 +15,7 @@ using namespace shaders;
 constexpr GLuint kInstanceAttributes[] = {kModel0,      kModel0 + 1,  kModel0 + 2, kModel0 + 3, kNormal0,
                                           kNormal0 + 1, kNormal0 + 2, kTint,       kEmissive};
 // Flat shapes longer than this are drawn as tiles, so that a point light's cost stays on the tiles it reaches.
-constexpr float kTileMetres = 16.0f;
+constexpr float kTileMetres = 48.0f;
 constexpr int kMostTilesPerSide = 32;
 constexpr float kTileOverlap = 0.005f;  // metres each side, so neighbouring tiles never leave a crack
 
