@@ -39,16 +39,6 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr int kStepsPerLap = 1500;  // 30 s of riding, then back to the start line
 
-void LoadLayerNames() {
-  std::ifstream in(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  engine::Json names = engine::Json::parse(text.str(), nullptr, false);
-  if (!names.is_object()) return;
-  for (auto it = names.begin(); it != names.end(); ++it)
-    engine::layers::SetName(std::stoi(it.key()), it.value().get<std::string>());
-}
-
 // One fixed step exactly as the tick runs it: the FixedUpdate pass, the physics step, the contacts.
 void FixedStep(engine::Engine& engine, engine::PhysicsWorld& physics, double& now) {
   now += kStep;
@@ -63,7 +53,7 @@ void FixedStep(engine::Engine& engine, engine::PhysicsWorld& physics, double& no
 
 struct Track {
   Track() {
-    LoadLayerNames();
+    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine = std::make_unique<engine::Engine>();
     engine->scenes().LoadSceneNow("TestTrack");
     physics = &engine::PhysicsWorld::Get();

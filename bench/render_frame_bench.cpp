@@ -23,14 +23,6 @@ namespace {
 constexpr const char* kEmptyScene = R"({"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})";
 
 // Scenes name layers; the program reads their names from the settings, and so does this.
-void LoadLayerNames(const std::string& assetDir) {
-  std::ifstream in(assetDir + "/settings/layers.json");
-  engine::Json names = engine::Json::parse(in, nullptr, false);
-  if (!names.is_object()) return;
-  for (auto it = names.begin(); it != names.end(); ++it)
-    if (it.value().is_string()) engine::layers::SetName(std::stoi(it.key()), it.value().get<std::string>());
-}
-
 struct Desktop {
   std::unique_ptr<engine::Engine> engine;
   engine::gl::GlRenderer* renderer = nullptr;
@@ -56,7 +48,7 @@ bool Open(Desktop& d, const std::string& scene, benchmark::State& state) {
     state.SkipWithError(d.renderer->error().c_str());
     return false;
   }
-  LoadLayerNames(d.engine->options().assetDir);
+  engine::layers::LoadNames(d.engine->options().assetDir + "/settings/layers.json");
   bool loaded = false;
   if (scene.front() == '{') {
     int handle = d.engine->world().CreateScene("Inline", -1);

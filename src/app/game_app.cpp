@@ -39,23 +39,6 @@ engine::Json PrefsAsJson(const engine::PrefStore& store) {
 // Stored or file-given text need not be UTF-8; a broken byte is shown replaced instead of ending the program.
 std::string Printable(const engine::Json& json) { return json.dump(-1, ' ', false, engine::Json::error_handler_t::replace); }
 
-// Layer names are settings: {"8": "Bike", "9": "Track"}.
-void LoadLayerNames(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  engine::Json names = engine::Json::parse(text.str(), nullptr, false);
-  if (!names.is_object()) {
-    engine::Log("settings: " + file + " is not a JSON object of layer names");
-    return;
-  }
-  for (auto it = names.begin(); it != names.end(); ++it) {
-    int layer = std::atoi(it.key().c_str());
-    if (it.value().is_string() && layer >= 0 && layer < 32) engine::layers::SetName(layer, it.value().get<std::string>());
-  }
-}
-
 }  // namespace
 
 void AddReportContributor(ReportContributor contributor) { Contributors().push_back(std::move(contributor)); }
@@ -98,7 +81,7 @@ int Run(const Options& options) {
   engine::Engine engine(engineOptions);
   engine.SetPrefs(std::move(prefs));
   engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));
-  LoadLayerNames(engineOptions.assetDir + "/settings/layers.json");
+  engine::layers::LoadNames(engineOptions.assetDir + "/settings/layers.json");
   if (!engine.scenes().LoadBuildList(engineOptions.assetDir + "/settings/build.json")) return 1;
   for (auto& hook : SetupHooks()) hook(options, engine);
 

@@ -136,6 +136,8 @@ namespace layers {
 int NameToLayer(std::string_view name);  // -1 when unknown
 std::string LayerToName(int layer);
 void SetName(int layer, std::string name);
+// Reads {"8": "Bike", ...} from a settings file; false (and a log line) when it is there but unreadable.
+bool LoadNames(const std::string& file);
 int Mask(std::initializer_list<std::string_view> names);
 inline constexpr int kDefault = 0;
 inline constexpr int kIgnoreRaycast = 2;

@@ -320,6 +320,25 @@ GameObject* Instantiate(const Template& original, const Vec3& position, const Qu
   return CloneFrom(description, original.file(), {}, parent, &position, &rotation);
 }
 
+// ---- Layer names -----------------------------------------------------------------------------------------
+
+bool layers::LoadNames(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return true;  // no settings file: the built-in names stand
+  std::stringstream text;
+  text << in.rdbuf();
+  Json names = Json::parse(text.str(), nullptr, false);
+  if (!names.is_object()) {
+    Log("settings: " + file + " is not a JSON object of layer names");
+    return false;
+  }
+  for (auto it = names.begin(); it != names.end(); ++it) {
+    int layer = std::atoi(it.key().c_str());
+    if (it.value().is_string() && layer >= 0 && layer < 32) SetName(layer, it.value().get<std::string>());
+  }
+  return true;
+}
+
 // ---- Templates -------------------------------------------------------------------------------------------
 
 const Template* TemplateLibrary::Get(const std::string& name) {

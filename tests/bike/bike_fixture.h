@@ -12,18 +12,8 @@ namespace testing_support {
 
 class BikeFixture : public SceneFixture {
  protected:
-  BikeFixture() { LoadLayerNames(); }
-
   // The layer names the program reads at start-up, so templates naming layers load here too.
-  static void LoadLayerNames() {
-    std::ifstream in(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::Json names = engine::Json::parse(text.str(), nullptr, false);
-    if (!names.is_object()) return;
-    for (auto it = names.begin(); it != names.end(); ++it)
-      engine::layers::SetName(std::stoi(it.key()), it.value().get<std::string>());
-  }
+  BikeFixture() { engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json"); }
 
   // Flat ground and one bike facing +X (as rides place it), touch control, input on.
   BikeControl* SpawnBike(const std::string& templ = "bikes/Bike0", const std::string& overrides = "{}",
