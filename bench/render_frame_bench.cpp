@@ -1,5 +1,5 @@
-// What one drawn frame costs under Mesa's software rasteriser (llvmpipe) at 1280x720: the render-check
-// scene against an empty one (a camera and nothing else), both in the same run. The frame is the whole
+// What one drawn frame costs under Mesa's software rasteriser (llvmpipe) at 1280x720: the test track and
+// the render-check scene against an empty one (a camera and nothing else, so the sky), both in the same run. The frame is the whole
 // tick (game, draw, overlays, present) and glFinish, so the rasteriser's work is inside the timing.
 // BM_SceneToEmptyRatio alternates the two frame by frame in one world (the empty frame's camera sees no
 // layer), so a busy machine slows both alike and the ratio stays readable.
@@ -80,10 +80,11 @@ void RunFrames(benchmark::State& state, const std::string& scene) {
 
 void BM_EmptyFrame(benchmark::State& state) { RunFrames(state, kEmptyScene); }
 void BM_RenderCheckFrame(benchmark::State& state) { RunFrames(state, "RenderCheck"); }
+void BM_TestTrackFrame(benchmark::State& state) { RunFrames(state, "TestTrack"); }
 
-void BM_SceneToEmptyRatio(benchmark::State& state) {
+void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName) {
   Desktop d;
-  if (!Open(d, "RenderCheck", state)) return;
+  if (!Open(d, sceneName, state)) return;
   engine::Camera* full = engine::Camera::main();
   engine::GameObject& emptyView = d.engine->world().CreateObject("Empty View");
   emptyView.transform().SetPositionAndRotation(full->transform().position(), full->transform().rotation());
@@ -122,4 +123,12 @@ void BM_SceneToEmptyRatio(benchmark::State& state) {
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SceneToEmptyRatio)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
+BENCHMARK(BM_TestTrackFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SceneToEmptyRatio, RenderCheck, std::string("RenderCheck"))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SceneToEmptyRatio, TestTrack, std::string("TestTrack"))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0)
+    ->UseManualTime();
