@@ -80,29 +80,32 @@ void GlMeshPass::Release(GpuMesh& mesh) {
 }
 
 bool GlMeshPass::Init(std::string& error) {
-  if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+  for (unsigned features = 0; features < lit::kVariants; ++features) {
+    LitProgram& p = lit_[features];
+    std::string prelude = LitPrelude(features);
+    if (!p.program.Build(prelude + kLitVertex, prelude + kLitFragment, error)) return false;
+    p.viewProj = p.program.Location("uViewProj");
+    p.shadowNear = p.program.Location("uShadowNear");
+    p.shadowFar = p.program.Location("uShadowFar");
+    p.nearReach2 = p.program.Location("uNearReach2");
+    p.cameraPos = p.program.Location("uCameraPos");
+    p.sunDirection = p.program.Location("uSunDirection");
+    p.sunColor = p.program.Location("uSunColor");
+    p.ambientSky = p.program.Location("uAmbientSky");
+    p.ambientGround = p.program.Location("uAmbientGround");
+    p.fogColor = p.program.Location("uFogColor");
+    p.fogExponent = p.program.Location("uFogExponent");
+    p.lightCount = p.program.Location("uLightCount");
+    p.lightPosition = p.program.Location("uLightPosition");
+    p.lightColor = p.program.Location("uLightColor");
+    p.lightDirection = p.program.Location("uLightDirection");
+    // Texture units never change: the surface's picture on 0, the shadow map on 1.
+    p.program.Use();
+    glUniform1i(p.program.Location("uTexture"), 0);
+    glUniform1i(p.program.Location("uShadowMap"), 1);
+  }
+  glUseProgram(0);
   if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
-  auto& u = litUniforms_;
-  u.viewProj = lit_.Location("uViewProj");
-  u.shadowNear = lit_.Location("uShadowNear");
-  u.shadowFar = lit_.Location("uShadowFar");
-  u.nearReach2 = lit_.Location("uNearReach2");
-  u.texture = lit_.Location("uTexture");
-  u.shadowMap = lit_.Location("uShadowMap");
-  u.shadows = lit_.Location("uShadows");
-  u.textured = lit_.Location("uTextured");
-  u.shiny = lit_.Location("uShiny");
-  u.cameraPos = lit_.Location("uCameraPos");
-  u.sunDirection = lit_.Location("uSunDirection");
-  u.sunColor = lit_.Location("uSunColor");
-  u.ambientSky = lit_.Location("uAmbientSky");
-  u.ambientGround = lit_.Location("uAmbientGround");
-  u.fogColor = lit_.Location("uFogColor");
-  u.fogExponent = lit_.Location("uFogExponent");
-  u.lightCount = lit_.Location("uLightCount");
-  u.lightPosition = lit_.Location("uLightPosition");
-  u.lightColor = lit_.Location("uLightColor");
-  u.lightDirection = lit_.Location("uLightDirection");
   depthViewProj_ = depth_.Location("uLightViewProj");
   glGenBuffers(1, &instanceBuffer_);
   for (int s = 0; s < static_cast<int>(UnitShape::Count); ++s) MakeUnitMesh(static_cast<UnitShape>(s));
@@ -384,58 +387,60 @@ bool GlMeshPass::hasShadowCasters() const {
          std::any_of(customs_.begin(), customs_.end(), [](const CustomDraw& c) { return c.casts; });
 }
 
-void GlMeshPass::UseLit(const LitFrame& f) {
-  lit_.Use();
-  const auto& u = litUniforms_;
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
-  glUniform3fv(u.cameraPos, 1, &f.cameraPosition.x);
-  glUniform3fv(u.sunDirection, 1, &f.towardsSun.x);
-  glUniform3fv(u.sunColor, 1, &f.sunColor.x);
-  glUniform3fv(u.ambientSky, 1, &f.ambientSky.x);
-  glUniform3fv(u.ambientGround, 1, &f.ambientGround.x);
-  glUniform3fv(u.fogColor, 1, &f.fogColor.x);
-  // exp(-(density * d)^2) as exp2 of the squared distance times this.
-  glUniform1f(u.fogExponent, -f.fogDensity * f.fogDensity * 1.4426950f);
-  frameLights_ = f.lightCount;
-  frameShadows_ = f.shadows != nullptr;
-  glUniform4fv(u.lightPosition, kMaxLights, &f.lightPosition[0].x);
-  glUniform4fv(u.lightColor, kMaxLights, &f.lightColor[0].x);
-  glUniform4fv(u.lightDirection, kMaxLights, &f.lightDirection[0].x);
-  glUniform1i(u.texture, 0);
-  glUniform1i(u.shadowMap, 1);
-
-  Mat4 shadowNear = f.shadows ? f.shadows->shadowMatrix(0) : Mat4(1.0f);
-  Mat4 shadowFar = f.shadows ? f.shadows->shadowMatrix(1) : Mat4(1.0f);
-  glUniformMatrix4fv(u.shadowNear, 1, GL_FALSE, &shadowNear[0][0]);
-  glUniformMatrix4fv(u.shadowFar, 1, GL_FALSE, &shadowFar[0][0]);
-  float reach = f.shadows ? f.shadows->nearReach() : 0.0f;
-  glUniform1f(u.nearReach2, reach * reach);
+void GlMeshPass::BeginLit(const LitFrame& f) {
+  litFrame_ = &f;
+  ++litPass_;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, f.shadows ? f.shadows->texture() : 0);
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlMeshPass::SetWork(bool lights, bool shiny, bool shadowed) {
-  glUniform1i(litUniforms_.lightCount, lights ? frameLights_ : 0);
-  glUniform1i(litUniforms_.shiny, shiny ? 1 : 0);
-  glUniform1i(litUniforms_.shadows, shadowed && frameShadows_ ? 1 : 0);
+void GlMeshPass::UseLit(bool textured, bool lights, bool shiny, bool shadowed) {
+  const LitFrame& f = *litFrame_;
+  unsigned features = (textured ? lit::kTextured : 0u) | (lights && f.lightCount > 0 ? lit::kLights : 0u) |
+                      (shiny ? lit::kShiny : 0u) | (shadowed && f.shadows ? lit::kShadowed : 0u);
+  LitProgram& p = lit_[features];
+  p.program.Use();
+  if (p.pass == litPass_) return;
+  p.pass = litPass_;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+  glUniform3fv(p.cameraPos, 1, &f.cameraPosition.x);
+  glUniform3fv(p.sunDirection, 1, &f.towardsSun.x);
+  glUniform3fv(p.sunColor, 1, &f.sunColor.x);
+  glUniform3fv(p.ambientSky, 1, &f.ambientSky.x);
+  glUniform3fv(p.ambientGround, 1, &f.ambientGround.x);
+  glUniform3fv(p.fogColor, 1, &f.fogColor.x);
+  // exp(-(density * d)^2) as exp2 of the squared distance times this.
+  glUniform1f(p.fogExponent, -f.fogDensity * f.fogDensity * 1.4426950f);
+  if (features & lit::kLights) {
+    glUniform1i(p.lightCount, f.lightCount);
+    glUniform4fv(p.lightPosition, kMaxLights, &f.lightPosition[0].x);
+    glUniform4fv(p.lightColor, kMaxLights, &f.lightColor[0].x);
+    glUniform4fv(p.lightDirection, kMaxLights, &f.lightDirection[0].x);
+  }
+  if (features & lit::kShadowed) {
+    glUniformMatrix4fv(p.shadowNear, 1, GL_FALSE, &f.shadows->shadowMatrix(0)[0][0]);
+    glUniformMatrix4fv(p.shadowFar, 1, GL_FALSE, &f.shadows->shadowMatrix(1)[0][0]);
+    float reach = f.shadows->nearReach();
+    glUniform1f(p.nearReach2, reach * reach);
+  }
 }
 
 void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
   glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);  // unit shapes have no vertex colours
   int boundTexture = -1;
-  std::uint32_t boundFlags = ~0u;
+  std::uint32_t boundWork = ~0u;
   for (const Batch& b : batches_) {
     if (b.transparent != transparent) continue;
     if (b.texture != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, textures.ByIndex(b.texture).texture());
-      glUniform1i(litUniforms_.textured, b.texture != 0 ? 1 : 0);  // white needs no lookup
       boundTexture = b.texture;
     }
-    std::uint32_t flags = b.key & (key::kLights | key::kShiny | key::kShadowed);
-    if (flags != boundFlags) {
-      SetWork((flags & key::kLights) != 0, (flags & key::kShiny) != 0, (flags & key::kShadowed) != 0);
-      boundFlags = flags;
+    // White (texture 0) needs no lookup.
+    std::uint32_t work = (b.key & (key::kLights | key::kShiny | key::kShadowed)) | (b.texture != 0 ? 1u : 0u);
+    if (work != boundWork) {
+      UseLit(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, (work & key::kShadowed) != 0);
+      boundWork = work;
     }
     const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
     glBindVertexArray(m.vao);
@@ -451,8 +456,7 @@ void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
   for (const CustomDraw& c : customs_) {
     if (!c.visible || c.material->transparent != transparent) continue;
     glBindTexture(GL_TEXTURE_2D, textures.Get(c.material->texture).texture());
-    glUniform1i(litUniforms_.textured, c.material->texture.empty() ? 0 : 1);
-    SetWork(c.instance.lightMask != 0, Shiny(*c.material), true);
+    UseLit(!c.material->texture.empty(), c.instance.lightMask != 0, Shiny(*c.material), true);
     glBindVertexArray(c.mesh->gpu.vao);
     SetInstanceConstants(c.instance);
     glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -463,7 +467,7 @@ void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
 }
 
 void GlMeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
-  UseLit(frame);
+  BeginLit(frame);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -476,7 +480,7 @@ void GlMeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
 }
 
 void GlMeshPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
-  UseLit(frame);
+  BeginLit(frame);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);

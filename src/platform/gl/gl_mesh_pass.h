@@ -110,9 +110,10 @@ class GlMeshPass {
   void Upload(CustomMesh& entry, const Mesh& mesh);
   void BindInstances(size_t firstInstance);
   void SetInstanceConstants(const Instance& instance);
-  void UseLit(const LitFrame& frame);
-  // Which parts of the lit shading the next draws need.
-  void SetWork(bool lights, bool shiny, bool shadowed);
+  // Starts a lit pass: the frame's uniforms go to each lit program when it is first used in the pass.
+  void BeginLit(const LitFrame& frame);
+  // Makes the lit program of these features current (the frame's lights and shadows permitting).
+  void UseLit(bool textured, bool lights, bool shiny, bool shadowed);
   void DrawBatches(bool transparent, TextureLibrary& textures);
   void DrawCustoms(bool transparent, TextureLibrary& textures);
   void Release(GpuMesh& mesh);
@@ -121,15 +122,17 @@ class GlMeshPass {
   const GlShadowMap* shadows_ = nullptr;
   std::span<const Vec4> lights_;
   const void* frustum_ = nullptr;
-  int frameLights_ = 0;
-  bool frameShadows_ = false;
+  const LitFrame* litFrame_ = nullptr;  // of the lit pass under way
+  unsigned litPass_ = 0;                // counts lit passes, so a program knows when its uniforms are stale
 
-  GlProgram lit_, depth_;
-  struct {
-    GLint viewProj, shadowNear, shadowFar, nearReach2, texture, textured, shiny, shadowMap, shadows, cameraPos,
-        sunDirection, sunColor, ambientSky, ambientGround, fogColor, fogExponent, lightCount, lightPosition, lightColor,
-        lightDirection;
-  } litUniforms_{};
+  struct LitProgram {
+    GlProgram program;
+    GLint viewProj, shadowNear, shadowFar, nearReach2, cameraPos, sunDirection, sunColor, ambientSky, ambientGround,
+        fogColor, fogExponent, lightCount, lightPosition, lightColor, lightDirection;
+    unsigned pass = ~0u;  // the lit pass whose uniforms it holds
+  };
+  std::array<LitProgram, shaders::lit::kVariants> lit_{};
+  GlProgram depth_;
   GLint depthViewProj_ = -1;
   std::array<GpuMesh, static_cast<size_t>(UnitShape::Count)> unitMeshes_{};
   GLuint instanceBuffer_ = 0;

@@ -7,10 +7,20 @@ namespace engine::gl::shaders {
 // Written for a software rasteriser as much as for a GPU. The ambient and the sun's light are worked out per
 // vertex (exact on flat faces, smooth enough on the rounded ones); per pixel come the texture, the sun's
 // shadow, point and spot lights, fog, and the sun's highlight on shiny surfaces. Gamma 2 (squares going
-// in, roots coming out) stands in for sRGB. What a draw does not need is switched off by uniforms, not by
-// per-pixel tests: a CPU rasteriser skips a branch only when the whole draw takes it.
-const char* const kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+// in, roots coming out) stands in for sRGB. The lit shaders are built once per set of features (the
+// defines TEXTURED, SHADOWED, SHINY and LIGHTS) and each draw uses the smallest set it needs: a CPU
+// rasteriser runs both sides of a branch on a uniform, so a feature switched off by a uniform still costs
+// nearly its whole price, where a define removes it.
+std::string LitPrelude(unsigned features) {
+  std::string prelude = "#version 330 core\n";
+  if (features & lit::kTextured) prelude += "#define TEXTURED\n";
+  if (features & lit::kShadowed) prelude += "#define SHADOWED\n";
+  if (features & lit::kShiny) prelude += "#define SHINY\n";
+  if (features & lit::kLights) prelude += "#define LIGHTS\n";
+  return prelude + "#line 1\n";
+}
+
+const char* const kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
@@ -39,8 +49,10 @@ out vec2 vUV;
 out vec4 vColor;
 out vec3 vAmbient;
 out vec3 vSun;
+#ifdef SHADOWED
 out vec3 vShadowNear;
 out vec3 vShadowFar;
+#endif
 flat out vec3 vEmissive;
 flat out float vSmoothness;
 flat out float vShininess;
@@ -51,6 +63,7 @@ void main() {
   vWorld = world.xyz;
   vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
   vNormal = n;
+#ifdef TEXTURED
   // Unit shapes stretch their uv by the instance's size along the named axes, so textures tile per metre.
   vec2 uv = aUV;
   if (aUVAxes.x >= 0.0) {
@@ -58,37 +71,40 @@ void main() {
     uv = aUV * vec2(length(model[u].xyz), length(model[v].xyz)) + vec2(iUVOrigin[u], iUVOrigin[v]);
   }
   vUV = uv * vec2(iNormal1.w, iNormal2.w);
+#else
+  vUV = vec2(0.0);
+#endif
   vColor = aColor * iTint;
   vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
   vEmissive = iEmissive.rgb * iEmissive.rgb;
   vSmoothness = iNormal0.w;
   vShininess = exp2(1.0 + 10.0 * iNormal0.w);
+#ifdef SHADOWED
   vShadowNear = (uShadowNear * world).xyz;
   vShadowFar = (uShadowFar * world).xyz;
+#endif
   vLightMask = iLightMask;
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec3 vAmbient;
 in vec3 vSun;
+#ifdef SHADOWED
 in vec3 vShadowNear;
 in vec3 vShadowFar;
+#endif
 flat in vec3 vEmissive;
 flat in float vSmoothness;
 flat in float vShininess;
 flat in uint vLightMask;
 uniform sampler2D uTexture;
-uniform int uTextured;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform int uShiny;
 uniform float uNearReach2;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;
@@ -101,6 +117,7 @@ uniform vec4 uLightColor[8];
 uniform vec4 uLightDirection[8];
 out vec4 fragColor;
 
+#ifdef SHADOWED
 float SunShadow(float distance2) {
   bool near = distance2 < uNearReach2;
   vec3 p = near ? vShadowNear : vShadowFar;
@@ -108,40 +125,48 @@ float SunShadow(float distance2) {
   if (p.x <= low || p.x >= low + 0.5 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   return texture(uShadowMap, p);
 }
+#endif
 
 void main() {
   vec4 base = vColor;
-  if (uTextured != 0) base *= texture(uTexture, vUV);
+#ifdef TEXTURED
+  base *= texture(uTexture, vUV);
+#endif
   vec3 toEye = uCameraPos - vWorld;
   float distance2 = dot(toEye, toEye);
+#ifdef SHADOWED
+  float lit = SunShadow(distance2);
+#else
   float lit = 1.0;
-  if (uShadows != 0) lit = SunShadow(distance2);
+#endif
   vec3 light = vAmbient + vSun * lit;
   vec3 specular = vec3(0.0);
-  if (uShiny != 0 || uLightCount > 0) {
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    if (uShiny != 0) {
-      vec3 h = normalize(uSunDirection + toEye * inversesqrt(max(distance2, 1e-8)));
-      // exp2(s * (x - 1)) stands in for pow(x, s): the same highlight near its peak, one instruction cheaper.
-      specular = uSunColor * (exp2(vShininess * (max(dot(n, h), 0.0) - 1.0)) * vSmoothness * lit) *
-                 step(0.0, dot(n, uSunDirection));
+#if defined(SHINY) || defined(LIGHTS)
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#endif
+#ifdef SHINY
+  vec3 h = normalize(uSunDirection + toEye * inversesqrt(max(distance2, 1e-8)));
+  // exp2(s * (x - 1)) stands in for pow(x, s): the same highlight near its peak, one instruction cheaper.
+  specular = uSunColor * (exp2(vShininess * (max(dot(n, h), 0.0) - 1.0)) * vSmoothness * lit) *
+             step(0.0, dot(n, uSunDirection));
+#endif
+#ifdef LIGHTS
+  for (int i = 0; i < uLightCount; ++i) {
+    if ((vLightMask & (1u << uint(i))) == 0u) continue;
+    vec3 d = uLightPosition[i].xyz - vWorld;
+    float len2 = max(dot(d, d), 1e-8);
+    float x2 = len2 * uLightPosition[i].w;
+    if (x2 >= 1.0) continue;
+    vec3 l = d * inversesqrt(len2);
+    float falloff = 1.0 - x2;
+    float atten = falloff * falloff / (1.0 + 25.0 * x2);
+    if (uLightColor[i].w > 0.5) {
+      float cosOuter = uLightDirection[i].w;
+      atten *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
     }
-    for (int i = 0; i < uLightCount; ++i) {
-      if ((vLightMask & (1u << uint(i))) == 0u) continue;
-      vec3 d = uLightPosition[i].xyz - vWorld;
-      float len2 = max(dot(d, d), 1e-8);
-      float x2 = len2 * uLightPosition[i].w;
-      if (x2 >= 1.0) continue;
-      vec3 l = d * inversesqrt(len2);
-      float falloff = 1.0 - x2;
-      float atten = falloff * falloff / (1.0 + 25.0 * x2);
-      if (uLightColor[i].w > 0.5) {
-        float cosOuter = uLightDirection[i].w;
-        atten *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
-      }
-      light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
-    }
+    light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
   }
+#endif
   vec3 color = base.rgb * base.rgb * light + specular + vEmissive;
   color = mix(uFogColor, color, exp2(uFogExponent * distance2));
   fragColor = vec4(sqrt(color), base.a);

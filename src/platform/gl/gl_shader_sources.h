@@ -1,6 +1,8 @@
 // The renderer's own GLSL: lit meshes (instanced), the sun's depth pass, the sky, particles and blits.
 #pragma once
 
+#include <string>
+
 namespace engine::gl::shaders {
 
 // Vertex attribute locations shared by the mesh programs and the vertex arrays that feed them.
@@ -19,6 +21,13 @@ enum Attribute : unsigned {
 };
 inline constexpr int kMaxLights = 8;
 
+// The features a lit program is built with; a draw picks the program of exactly the ones it needs.
+namespace lit {
+enum Feature : unsigned { kTextured = 1, kShadowed = 2, kShiny = 4, kLights = 8 };
+inline constexpr unsigned kVariants = 16;
+}  // namespace lit
+// The lit sources start after this: the version line and the features' defines.
+std::string LitPrelude(unsigned features);
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;
