@@ -1,5 +1,6 @@
 // What the passes add to a picture: run-time meshes with vertex colours (uploaded again when they change,
 // refused when their arrays do not fit), glowing particles, point lights and fog.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,39 @@ TEST_F(RenderPassesTest, LargeFlatShapesDrawWithoutCracks) {
     for (int x = 0; x < kWidth; ++x) dark += Brightness(Pixel(x, y)) < 100.0f;
   EXPECT_EQ(dark, 0);
   EXPECT_GT(renderer().stats().instances, 2) << "they were cut into tiles";
+}
+
+TEST_F(RenderPassesTest, GroundUnderALightIsCutFinerWithoutSeams) {
+  // A field under a point light is drawn in smaller tiles; with a light too faint to see, the picture must be
+  // the same as without it, to the pixel: no cracks, and the texture runs on across the finer tiles.
+  auto scene = [](const std::string& light) {
+    return std::string(R"({"objects":[)") + kFlatLight + R"(,
+        {"name":"Cam","position":[0.3,30,0.7],"rotation":[90,0,0],"components":[{"type":"Camera","clearFlags":1,
+          "backgroundColor":[0,0,0,1]}]},
+        {"name":"Field","rotation":[0,17,0],"components":[{"type":"MeshRenderer","shape":5,"size":[200,1,200],
+          "material":{"color":[1,1,1,1],"texture":"checker"}}]})" +
+           light + "]}";
+  };
+  Load(scene(""));
+  Draw();
+  std::vector<Vec3> plain;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) plain.push_back(Pixel(x, y));
+  int plainInstances = renderer().stats().instances;
+
+  Reopen();
+  if (IsSkipped()) return;
+  Load(scene(R"(,{"name":"Faint","position":[2,1,-3],"components":[{"type":"Light","lightType":1,"intensity":0.002,
+      "range":12}]})"));
+  Draw();
+  EXPECT_GT(renderer().stats().instances, plainInstances) << "the lit part was cut finer";
+  float worst = 0.0f;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      Vec3 d = glm::abs(Pixel(x, y) - plain[static_cast<size_t>(y * kWidth + x)]);
+      worst = std::max({worst, d.r, d.g, d.b});
+    }
+  EXPECT_LE(worst, 3.0f);
 }
 
 TEST_F(RenderPassesTest, FogFadesFarThingsIntoTheHorizon) {

@@ -14,8 +14,10 @@ using namespace shaders;
 
 constexpr GLuint kInstanceAttributes[] = {kModel0,      kModel0 + 1,  kModel0 + 2, kModel0 + 3, kNormal0,
                                           kNormal0 + 1, kNormal0 + 2, kTint,       kEmissive};
-// Flat shapes longer than this are drawn as tiles, so that a point light's cost stays on the tiles it reaches.
+// Flat shapes longer than this are drawn as tiles, so that a point light's cost stays on the tiles it reaches;
+// a tile that a light reaches is split again into tiles of the second size.
 constexpr float kTileMetres = 48.0f;
+constexpr float kLitTileMetres = 6.0f;
 constexpr int kMostTilesPerSide = 32;
 constexpr float kTileOverlap = 0.005f;  // metres each side, so neighbouring tiles never leave a crack
 
@@ -42,6 +44,48 @@ std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t 
 }
 
 bool Shiny(const Material& m) { return m.smoothness >= 0.5f; }
+
+// Which lights reach the box a unit shape fills, placed by model: each light's distance to the box on the
+// box's own axes. Much tighter than a sphere for the long flat pieces of a track. Pieces are scaled and turned;
+// a sheared one (a turned child of a stretched parent) is tested on its sphere.
+std::uint32_t LightMask(std::span<const Vec4> lights, const Mat4& model, UnitShape shape) {
+  if (lights.empty()) return 0;
+  Vec3 axes[3] = {Vec3(model[0]), Vec3(model[1]), Vec3(model[2])};
+  float lengths[3];
+  for (int i = 0; i < 3; ++i) lengths[i] = glm::length(axes[i]);
+  auto square = [](float x) { return x * x; };
+  bool sheared = lengths[0] * lengths[1] * lengths[2] < 1e-12f ||
+                 square(glm::dot(axes[0], axes[1])) > 1e-6f * square(lengths[0] * lengths[1]) ||
+                 square(glm::dot(axes[0], axes[2])) > 1e-6f * square(lengths[0] * lengths[2]) ||
+                 square(glm::dot(axes[1], axes[2])) > 1e-6f * square(lengths[1] * lengths[2]);
+  Vec3 centre = Vec3(model * Vec4(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f, 1.0f));
+  if (sheared) {
+    float radius = 0.5f * std::sqrt(square(lengths[0]) + square(lengths[1]) + square(lengths[2]));
+    return LightMask(lights, centre, radius);
+  }
+  Vec3 half(0.5f * lengths[0], shape == UnitShape::Plane ? 0.0f : 0.5f * lengths[1], 0.5f * lengths[2]);
+  std::uint32_t mask = 0;
+  for (size_t l = 0; l < lights.size(); ++l) {
+    Vec3 d = Vec3(lights[l]) - centre;
+    float outside2 = 0.0f;
+    for (int i = 0; i < 3; ++i)
+      outside2 += square(std::max(std::fabs(glm::dot(d, axes[i])) / lengths[i] - half[i], 0.0f));
+    if (outside2 < square(lights[l].w)) mask |= 1u << l;
+  }
+  return mask;
+}
+
+// A sphere around a unit shape placed by model.
+struct Bounds {
+  Vec3 centre;
+  float radius;
+  Bounds(const Mat4& model, UnitShape shape) {
+    Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
+    centre = Vec3(model * Vec4(localCentre, 1.0f));
+    radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) + glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                              glm::dot(Vec3(model[2]), Vec3(model[2])));
+  }
+};
 
 struct Frustum {
   Vec4 planes[6];
@@ -95,7 +139,6 @@ bool GlMeshPass::Init(std::string& error) {
     p.ambientGround = p.program.Location("uAmbientGround");
     p.fogColor = p.program.Location("uFogColor");
     p.fogExponent = p.program.Location("uFogExponent");
-    p.lightCount = p.program.Location("uLightCount");
     p.lightPosition = p.program.Location("uLightPosition");
     p.lightColor = p.program.Location("uLightColor");
     p.lightDirection = p.program.Location("uLightDirection");
@@ -162,16 +205,13 @@ GlMeshPass::Instance GlMeshPass::MakeInstance(const Mat4& model, const Material&
 void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material,
                           int texture, bool mayCast) {
   const Frustum& frustum = *static_cast<const Frustum*>(frustum_);
-  Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
-  Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
-  float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) + glm::dot(Vec3(model[1]), Vec3(model[1])) +
-                                  glm::dot(Vec3(model[2]), Vec3(model[2])));
+  auto [centre, radius] = Bounds(model, shape);
   bool visible = frustum.Sees(centre, radius);
   bool casts = mayCast && shadows_->MayCast(centre, radius);
   if (!visible && !casts) return;
   auto index = static_cast<std::uint32_t>(instances_.size());
   Instance& in = instances_.emplace_back(MakeInstance(model, material));
-  in.lightMask = LightMask(lights_, centre, radius);
+  in.lightMask = LightMask(lights_, model, shape);
   in.uvOrigin = uvOrigin;
   if (visible) {
     std::uint32_t flags = (in.lightMask ? key::kLights : 0u) | (Shiny(material) ? key::kShiny : 0u) |
@@ -181,6 +221,31 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
   if (casts) {
     casterItems_[1].push_back({Key(false, shape, 0), index});
     if (shadows_->MayCast(centre, radius, 0)) casterItems_[0].push_back({Key(false, shape, 0), index});
+  }
+}
+
+void GlMeshPass::AddTiles(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
+                          float tileMetres, const Material& material, int texture, bool mayCast) {
+  int tilesX = std::clamp(static_cast<int>(std::ceil(lengthX / tileMetres)), 1, kMostTilesPerSide);
+  int tilesZ = std::clamp(static_cast<int>(std::ceil(lengthZ / tileMetres)), 1, kMostTilesPerSide);
+  // Each tile a little larger than its share so that neighbours overlap.
+  float overlapX = kTileOverlap / lengthX, overlapZ = kTileOverlap / lengthZ;
+  for (int tx = 0; tx < tilesX; ++tx) {
+    for (int tz = 0; tz < tilesZ; ++tz) {
+      float x0 = -0.5f + static_cast<float>(tx) / tilesX - (tx > 0 ? overlapX : 0.0f);
+      float x1 = -0.5f + static_cast<float>(tx + 1) / tilesX + (tx + 1 < tilesX ? overlapX : 0.0f);
+      float z0 = -0.5f + static_cast<float>(tz) / tilesZ - (tz > 0 ? overlapZ : 0.0f);
+      float z1 = -0.5f + static_cast<float>(tz + 1) / tilesZ + (tz + 1 < tilesZ ? overlapZ : 0.0f);
+      Mat4 tile = model * glm::scale(glm::translate(Mat4(1.0f), Vec3((x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f)),
+                                     Vec3(x1 - x0, 1.0f, z1 - z0));
+      Vec3 origin = uvOrigin + Vec3((x0 + 0.5f) * lengthX, 0.0f, (z0 + 0.5f) * lengthZ);
+      float tileX = (x1 - x0) * lengthX, tileZ = (z1 - z0) * lengthZ;
+      bool split = tileMetres > kLitTileMetres && std::max(tileX, tileZ) > kLitTileMetres;
+      if (split && LightMask(lights_, tile, shape) != 0)
+        AddTiles(tile, shape, origin, tileX, tileZ, kLitTileMetres, material, texture, mayCast);
+      else
+        AddPiece(tile, shape, origin, material, texture, mayCast);
+    }
   }
 }
 
@@ -284,26 +349,11 @@ void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMa
       UnitShape shape = pieces[static_cast<size_t>(i)].shape;
       float lengthX = glm::length(Vec3(model[0])), lengthZ = glm::length(Vec3(model[2]));
       bool flat = shape == UnitShape::Box || shape == UnitShape::Plane;
-      if (!flat || material.transparent || std::max(lengthX, lengthZ) <= kTileMetres) {
+      if (!flat || material.transparent) {
         AddPiece(model, shape, Vec3(0.0f), material, texture, mayCast);
         continue;
       }
-      // Tiles across x and z, each a little larger than its share so that neighbours overlap.
-      int tilesX = std::clamp(static_cast<int>(std::ceil(lengthX / kTileMetres)), 1, kMostTilesPerSide);
-      int tilesZ = std::clamp(static_cast<int>(std::ceil(lengthZ / kTileMetres)), 1, kMostTilesPerSide);
-      float overlapX = kTileOverlap / lengthX, overlapZ = kTileOverlap / lengthZ;
-      for (int tx = 0; tx < tilesX; ++tx) {
-        for (int tz = 0; tz < tilesZ; ++tz) {
-          float x0 = -0.5f + static_cast<float>(tx) / tilesX - (tx > 0 ? overlapX : 0.0f);
-          float x1 = -0.5f + static_cast<float>(tx + 1) / tilesX + (tx + 1 < tilesX ? overlapX : 0.0f);
-          float z0 = -0.5f + static_cast<float>(tz) / tilesZ - (tz > 0 ? overlapZ : 0.0f);
-          float z1 = -0.5f + static_cast<float>(tz + 1) / tilesZ + (tz + 1 < tilesZ ? overlapZ : 0.0f);
-          Mat4 tile = glm::scale(glm::translate(Mat4(1.0f), Vec3((x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f)),
-                                 Vec3(x1 - x0, 1.0f, z1 - z0));
-          Vec3 origin((x0 + 0.5f) * lengthX, 0.0f, (z0 + 0.5f) * lengthZ);
-          AddPiece(model * tile, shape, origin, material, texture, mayCast);
-        }
-      }
+      AddTiles(model, shape, Vec3(0.0f), lengthX, lengthZ, kTileMetres, material, texture, mayCast);
     }
   }
 
@@ -413,7 +463,6 @@ void GlMeshPass::UseLit(bool textured, bool lights, bool shiny, bool shadowed) {
   // exp(-(density * d)^2) as exp2 of the squared distance times this.
   glUniform1f(p.fogExponent, -f.fogDensity * f.fogDensity * 1.4426950f);
   if (features & lit::kLights) {
-    glUniform1i(p.lightCount, f.lightCount);
     glUniform4fv(p.lightPosition, kMaxLights, &f.lightPosition[0].x);
     glUniform4fv(p.lightColor, kMaxLights, &f.lightColor[0].x);
     glUniform4fv(p.lightDirection, kMaxLights, &f.lightDirection[0].x);

@@ -104,6 +104,9 @@ class GlMeshPass {
 
   static Instance MakeInstance(const Mat4& model, const Material& material);
   // Adds one drawn piece (or tile) of a renderer.
+  // Adds a flat piece (box or plane) as tiles of at most tileMetres along x and z; lengths are the piece's.
+  void AddTiles(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
+                float tileMetres, const Material& material, int texture, bool mayCast);
   void AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material, int texture,
                 bool mayCast);
   void MakeUnitMesh(UnitShape shape);
@@ -128,7 +131,7 @@ class GlMeshPass {
   struct LitProgram {
     GlProgram program;
     GLint viewProj, shadowNear, shadowFar, nearReach2, cameraPos, sunDirection, sunColor, ambientSky, ambientGround,
-        fogColor, fogExponent, lightCount, lightPosition, lightColor, lightDirection;
+        fogColor, fogExponent, lightPosition, lightColor, lightDirection;
     unsigned pass = ~0u;  // the lit pass whose uniforms it holds
   };
   std::array<LitProgram, shaders::lit::kVariants> lit_{};

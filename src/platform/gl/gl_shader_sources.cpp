@@ -111,7 +111,6 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uFogColor;
 uniform float uFogExponent;
-uniform int uLightCount;
 uniform vec4 uLightPosition[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDirection[8];
@@ -151,8 +150,9 @@ void main() {
              step(0.0, dot(n, uSunDirection));
 #endif
 #ifdef LIGHTS
-  for (int i = 0; i < uLightCount; ++i) {
-    if ((vLightMask & (1u << uint(i))) == 0u) continue;
+  // Only the lights that reach this instance: the loop runs as many times as its mask has bits.
+  for (uint mask = vLightMask; mask != 0u; mask &= mask - 1u) {
+    int i = int(log2(float(mask & (~mask + 1u))));  // the lowest bit's index (findLSB needs GLSL 4)
     vec3 d = uLightPosition[i].xyz - vWorld;
     float len2 = max(dot(d, d), 1e-8);
     float x2 = len2 * uLightPosition[i].w;
