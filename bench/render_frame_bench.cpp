@@ -1,8 +1,8 @@
-// What one drawn frame costs under Mesa's software rasteriser (llvmpipe) at 1280x720: the test track and
-// the render-check scene against an empty one (a camera and nothing else, so the sky), both in the same run. The frame
-// is the whole tick (game, draw, overlays, present) and glFinish, so the rasteriser's work is inside the timing.
-// BM_SceneToEmptyRatio alternates the two frame by frame in one world (the empty frame's camera sees no
-// layer), so a busy machine slows both alike and the ratio stays readable.
+// What one drawn frame costs under Mesa's software rasteriser (llvmpipe) at 1280x720: the test track and the
+// render-check scene, each against an empty frame (a camera and nothing else, so only the sky), in the same
+// run. The frame is the whole tick (game, draw, overlays, present) and glFinish, so the rasteriser's work is
+// inside the timing. BM_SceneToEmptyRatio alternates the two frame by frame in one world (the empty frame's
+// camera sees no layer), so a busy machine slows both alike and the ratio stays readable.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
