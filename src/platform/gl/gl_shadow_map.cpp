@@ -68,8 +68,9 @@ void GlShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, flo
   float tanY = std::tan(mathf::Clamp(verticalFovDegrees, 1.0f, 170.0f) * 0.5f * mathf::kDeg2Rad);
   float tanX = tanY * aspect;
   Vec3 sun = glm::normalize(towardsSun);
-  // The near cascade covers about the first quarter of the distance, and never less than a bike's length.
-  nearReach_ = std::clamp(distance * 0.25f, std::min(4.0f, distance), 15.0f);
+  // The near cascade covers about the first quarter of the distance, never less than a bike's length and no
+  // more than a chase view's bike and its shadow: past that its texels grow and the bike's shadow turns blocky.
+  nearReach_ = std::clamp(distance * 0.25f, std::min(4.0f, distance), 10.0f);
   FitCascade(cascades_[0], 0, cameraPosition, cameraForward, tanX, tanY, nearReach_, sun);
   FitCascade(cascades_[1], 1, cameraPosition, cameraForward, tanX, tanY, distance, sun);
 }
