@@ -187,19 +187,23 @@ const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A triangle over the whole screen at the far plane: only pixels no mesh covered get sky.
+// A triangle over the whole screen at the far plane: only pixels no mesh covered get sky. The view ray is
+// worked out at the three corners and interpolated (it is linear across the screen before it is
+// normalised), and the per-pixel colour uses a square root and repeated squaring rather than pow: the sky
+// covers much of the screen and pow costs a logarithm and an exponential per pixel on a CPU rasteriser.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vRay = far.xyz * sign(far.w);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec3 vRay;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
@@ -208,14 +212,16 @@ uniform vec3 uSunColor;
 uniform float uSunCos;
 out vec4 fragColor;
 void main() {
-  vec4 p = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(p.xyz / p.w);
+  vec3 dir = normalize(vRay);
   float h = dir.y;
-  vec3 color = h >= 0.0 ? mix(uHorizonColor, uSkyColor, pow(h, 0.55))
+  vec3 color = h >= 0.0 ? mix(uHorizonColor, uSkyColor, sqrt(h))
                         : mix(uHorizonColor, uGroundColor, min(-h * 6.0, 1.0));
-  float s = dot(dir, uSunDirection);
+  float s = max(dot(dir, uSunDirection), 0.0);
   float disc = smoothstep(uSunCos, mix(uSunCos, 1.0, 0.35), s);
-  float glow = pow(max(s, 0.0), 96.0) * 0.35;
+  float s4 = (s * s) * (s * s);
+  float s16 = (s4 * s4) * (s4 * s4);
+  float s32 = s16 * s16;
+  float glow = s32 * s32 * s32 * 0.35;  // s to the 96th: a soft glow around the disc
   color += uSunColor * (disc + glow) * step(0.0, h + 0.02);
   fragColor = vec4(min(color, vec3(1.0)), 1.0);
 }
