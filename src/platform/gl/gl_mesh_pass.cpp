@@ -14,12 +14,34 @@ using namespace shaders;
 
 constexpr GLuint kInstanceAttributes[] = {kModel0,      kModel0 + 1,  kModel0 + 2, kModel0 + 3, kNormal0,
                                           kNormal0 + 1, kNormal0 + 2, kTint,       kEmissive};
-// Flat shapes longer than this are drawn as tiles, so that a point light's cost stays on the tiles it reaches;
-// a tile that a light reaches is split again into tiles of the second size.
-constexpr float kTileMetres = 48.0f;
+// Flat shapes longer than this are drawn as tiles, so that what the camera cannot see is left out. Every tile
+// costs its vertices and set-up, so they are large; a tile that a point light reaches is halved, and its
+// halves that the light reaches halved again, down to the second size, so the light's cost stays on the
+// ground it lights.
+constexpr float kTileMetres = 150.0f;
 constexpr float kLitTileMetres = 6.0f;
 constexpr int kMostTilesPerSide = 32;
 constexpr float kTileOverlap = 0.005f;  // metres each side, so neighbouring tiles never leave a crack
+
+// Cuts a flat piece (lengths in metres along its x and z) into tilesX by tilesZ tiles, each a little larger
+// than its share so that neighbours overlap, and hands each on with its model, uv origin and lengths.
+template <typename Each>
+void ForEachTile(const Mat4& model, const Vec3& uvOrigin, float lengthX, float lengthZ, int tilesX, int tilesZ,
+                 Each&& each) {
+  float overlapX = kTileOverlap / lengthX, overlapZ = kTileOverlap / lengthZ;
+  for (int tx = 0; tx < tilesX; ++tx) {
+    for (int tz = 0; tz < tilesZ; ++tz) {
+      float x0 = -0.5f + static_cast<float>(tx) / tilesX - (tx > 0 ? overlapX : 0.0f);
+      float x1 = -0.5f + static_cast<float>(tx + 1) / tilesX + (tx + 1 < tilesX ? overlapX : 0.0f);
+      float z0 = -0.5f + static_cast<float>(tz) / tilesZ - (tz > 0 ? overlapZ : 0.0f);
+      float z1 = -0.5f + static_cast<float>(tz + 1) / tilesZ + (tz + 1 < tilesZ ? overlapZ : 0.0f);
+      Mat4 tile = model * glm::scale(glm::translate(Mat4(1.0f), Vec3((x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f)),
+                                     Vec3(x1 - x0, 1.0f, z1 - z0));
+      Vec3 origin = uvOrigin + Vec3((x0 + 0.5f) * lengthX, 0.0f, (z0 + 0.5f) * lengthZ);
+      each(tile, origin, (x1 - x0) * lengthX, (z1 - z0) * lengthZ);
+    }
+  }
+}
 
 std::uint32_t LightMask(std::span<const Vec4> lights, const Vec3& centre, float radius) {
   std::uint32_t mask = 0;
@@ -224,29 +246,17 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
   }
 }
 
-void GlMeshPass::AddTiles(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
-                          float tileMetres, const Material& material, int texture, bool mayCast) {
-  int tilesX = std::clamp(static_cast<int>(std::ceil(lengthX / tileMetres)), 1, kMostTilesPerSide);
-  int tilesZ = std::clamp(static_cast<int>(std::ceil(lengthZ / tileMetres)), 1, kMostTilesPerSide);
-  // Each tile a little larger than its share so that neighbours overlap.
-  float overlapX = kTileOverlap / lengthX, overlapZ = kTileOverlap / lengthZ;
-  for (int tx = 0; tx < tilesX; ++tx) {
-    for (int tz = 0; tz < tilesZ; ++tz) {
-      float x0 = -0.5f + static_cast<float>(tx) / tilesX - (tx > 0 ? overlapX : 0.0f);
-      float x1 = -0.5f + static_cast<float>(tx + 1) / tilesX + (tx + 1 < tilesX ? overlapX : 0.0f);
-      float z0 = -0.5f + static_cast<float>(tz) / tilesZ - (tz > 0 ? overlapZ : 0.0f);
-      float z1 = -0.5f + static_cast<float>(tz + 1) / tilesZ + (tz + 1 < tilesZ ? overlapZ : 0.0f);
-      Mat4 tile = model * glm::scale(glm::translate(Mat4(1.0f), Vec3((x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f)),
-                                     Vec3(x1 - x0, 1.0f, z1 - z0));
-      Vec3 origin = uvOrigin + Vec3((x0 + 0.5f) * lengthX, 0.0f, (z0 + 0.5f) * lengthZ);
-      float tileX = (x1 - x0) * lengthX, tileZ = (z1 - z0) * lengthZ;
-      bool split = tileMetres > kLitTileMetres && std::max(tileX, tileZ) > kLitTileMetres;
-      if (split && LightMask(lights_, tile, shape) != 0)
-        AddTiles(tile, shape, origin, tileX, tileZ, kLitTileMetres, material, texture, mayCast);
-      else
-        AddPiece(tile, shape, origin, material, texture, mayCast);
-    }
+void GlMeshPass::AddFlat(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
+                         const Material& material, int texture, bool mayCast) {
+  bool halveX = lengthX > kLitTileMetres, halveZ = lengthZ > kLitTileMetres;
+  if ((halveX || halveZ) && LightMask(lights_, model, shape) != 0) {
+    ForEachTile(model, uvOrigin, lengthX, lengthZ, halveX ? 2 : 1, halveZ ? 2 : 1,
+                [&](const Mat4& tile, const Vec3& origin, float tileX, float tileZ) {
+                  AddFlat(tile, shape, origin, tileX, tileZ, material, texture, mayCast);
+                });
+    return;
   }
+  AddPiece(model, shape, uvOrigin, material, texture, mayCast);
 }
 
 void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
@@ -353,7 +363,12 @@ void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMa
         AddPiece(model, shape, Vec3(0.0f), material, texture, mayCast);
         continue;
       }
-      AddTiles(model, shape, Vec3(0.0f), lengthX, lengthZ, kTileMetres, material, texture, mayCast);
+      int tilesX = std::clamp(static_cast<int>(std::ceil(lengthX / kTileMetres)), 1, kMostTilesPerSide);
+      int tilesZ = std::clamp(static_cast<int>(std::ceil(lengthZ / kTileMetres)), 1, kMostTilesPerSide);
+      ForEachTile(model, Vec3(0.0f), lengthX, lengthZ, tilesX, tilesZ,
+                  [&](const Mat4& tile, const Vec3& origin, float tileX, float tileZ) {
+                    AddFlat(tile, shape, origin, tileX, tileZ, material, texture, mayCast);
+                  });
     }
   }
 

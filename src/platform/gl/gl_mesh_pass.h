@@ -104,9 +104,9 @@ class GlMeshPass {
 
   static Instance MakeInstance(const Mat4& model, const Material& material);
   // Adds one drawn piece (or tile) of a renderer.
-  // Adds a flat piece (box or plane) as tiles of at most tileMetres along x and z; lengths are the piece's.
-  void AddTiles(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
-                float tileMetres, const Material& material, int texture, bool mayCast);
+  // Adds a tile of a flat piece (box or plane), halved while a point light reaches it; lengths in metres.
+  void AddFlat(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
+               const Material& material, int texture, bool mayCast);
   void AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, const Material& material, int texture,
                 bool mayCast);
   void MakeUnitMesh(UnitShape shape);
