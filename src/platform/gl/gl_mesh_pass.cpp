@@ -67,6 +67,18 @@ std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t 
 
 bool Shiny(const Material& m) { return m.smoothness >= 0.5f; }
 
+// A sphere around a unit shape placed by model.
+struct Bounds {
+  Vec3 centre;
+  float radius;
+  Bounds(const Mat4& model, UnitShape shape) {
+    Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
+    centre = Vec3(model * Vec4(localCentre, 1.0f));
+    radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) + glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                              glm::dot(Vec3(model[2]), Vec3(model[2])));
+  }
+};
+
 // Which lights reach the box a unit shape fills, placed by model: each light's distance to the box on the
 // box's own axes. Much tighter than a sphere for the long flat pieces of a track. Pieces are scaled and turned;
 // a sheared one (a turned child of a stretched parent) is tested on its sphere.
@@ -80,11 +92,8 @@ std::uint32_t LightMask(std::span<const Vec4> lights, const Mat4& model, UnitSha
                  square(glm::dot(axes[0], axes[1])) > 1e-6f * square(lengths[0] * lengths[1]) ||
                  square(glm::dot(axes[0], axes[2])) > 1e-6f * square(lengths[0] * lengths[2]) ||
                  square(glm::dot(axes[1], axes[2])) > 1e-6f * square(lengths[1] * lengths[2]);
-  Vec3 centre = Vec3(model * Vec4(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f, 1.0f));
-  if (sheared) {
-    float radius = 0.5f * std::sqrt(square(lengths[0]) + square(lengths[1]) + square(lengths[2]));
-    return LightMask(lights, centre, radius);
-  }
+  auto [centre, radius] = Bounds(model, shape);
+  if (sheared) return LightMask(lights, centre, radius);
   Vec3 half(0.5f * lengths[0], shape == UnitShape::Plane ? 0.0f : 0.5f * lengths[1], 0.5f * lengths[2]);
   std::uint32_t mask = 0;
   for (size_t l = 0; l < lights.size(); ++l) {
@@ -96,18 +105,6 @@ std::uint32_t LightMask(std::span<const Vec4> lights, const Mat4& model, UnitSha
   }
   return mask;
 }
-
-// A sphere around a unit shape placed by model.
-struct Bounds {
-  Vec3 centre;
-  float radius;
-  Bounds(const Mat4& model, UnitShape shape) {
-    Vec3 localCentre(0.0f, shape == UnitShape::Wedge ? 0.5f : 0.0f, 0.0f);
-    centre = Vec3(model * Vec4(localCentre, 1.0f));
-    radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) + glm::dot(Vec3(model[1]), Vec3(model[1])) +
-                              glm::dot(Vec3(model[2]), Vec3(model[2])));
-  }
-};
 
 struct Frustum {
   Vec4 planes[6];
