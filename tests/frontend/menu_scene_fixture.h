@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/script_runner.h"
 #include "core/config.h"
 #include "core/manager.h"
 #include "frontend/character_manager.h"
@@ -84,6 +85,17 @@ class MenuSceneTest : public testing_support::SceneFixture {
   }
 
   static std::int32_t Coins() { return Wallet::Balance(); }
+
+  // Plays a run script (the --script steps) to its end, as the program would.
+  void Play(const std::string& script) {
+    std::string error;
+    auto steps = app::ParseScript(engine::Json::parse(script), error);
+    ASSERT_TRUE(error.empty()) << error;
+    auto& runner = engine().AddSubsystem(std::make_unique<app::ScriptRunner>(std::move(steps), false));
+    for (int frame = 0; frame < 6000 && !runner.done(); ++frame) Step();
+    ASSERT_TRUE(runner.done());
+    EXPECT_TRUE(runner.errors().empty()) << runner.errors().front();
+  }
 };
 
 }  // namespace menu_testing
