@@ -2,10 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 
 #include "app/command_line.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/prefs.h"
 
 namespace app {
 
@@ -26,5 +28,8 @@ bool ReachedLimit(const Options& options, engine::Engine& engine);
 void RunHeadless(const Options& options, engine::Engine& engine);
 
 int Run(const Options& options);
+
+// A run whose last writes did not reach storage says so and ends with a failure code.
+int ExitCodeAfterSaving(const engine::PrefStore& prefs, int code, std::ostream& err);
 
 }  // namespace app
