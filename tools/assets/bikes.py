@@ -280,30 +280,30 @@ def build(style, path):
     C.reset_scene()
     palette(style)
     body_b, bar_b = C.MeshBuilder(), C.MeshBuilder()
-    spec = STYLES[style](body_b, bar_b)
-    st = spec['steer']
+    layout = STYLES[style](body_b, bar_b)
+    st = layout['steer']
     front_b, back_b = C.MeshBuilder(), C.MeshBuilder()
-    front_w, back_w = spec['tyres']
-    wheel(front_b, FRONT_AXLE, front_w, spec['knobby'], spec['spokes'], spec['rim'], spec['disc'])
-    wheel(back_b, REAR_AXLE, back_w, spec['knobby'], spec['spokes'], spec['rim'], True)
+    front_w, back_w = layout['tyres']
+    wheel(front_b, FRONT_AXLE, front_w, layout['knobby'], layout['spokes'], layout['rim'], layout['disc'])
+    wheel(back_b, REAR_AXLE, back_w, layout['knobby'], layout['spokes'], layout['rim'], True)
 
     body = C.make_object('Body', body_b)
     handlebar = C.make_object('Handlebar', bar_b, body, tuple(st.pivot), st.q)
     axle_front = C.make_object('AxleFront', None, handlebar, FRONT_AXLE)
     C.make_object('WheelFront', front_b, axle_front, FRONT_AXLE)
-    C.make_object('RightHand', None, handlebar, spec['grips'][0])
-    C.make_object('LeftHand', None, handlebar, spec['grips'][1])
-    C.make_object('HeadlightPoint', None, handlebar, spec['headlight'])
+    C.make_object('RightHand', None, handlebar, layout['grips'][0])
+    C.make_object('LeftHand', None, handlebar, layout['grips'][1])
+    C.make_object('HeadlightPoint', None, handlebar, layout['headlight'])
     axle_back = C.make_object('AxleBack', None, body, REAR_AXLE)
     C.make_object('WheelBack', back_b, axle_back, REAR_AXLE)
-    px, py, pz = spec['pegs']
+    px, py, pz = layout['pegs']
     C.make_object('RightFoot', None, body, (-px, py, pz))
     C.make_object('LeftFoot', None, body, (px, py, pz))
-    C.make_object('Seat', None, body, spec['seat'])
-    C.make_object('BrakeLightPoint', None, body, spec['brake'], C.rot_y(180))
-    for name, tip in zip(('ExhaustLeft', 'ExhaustRight'), spec['exhaust']):
+    C.make_object('Seat', None, body, layout['seat'])
+    C.make_object('BrakeLightPoint', None, body, layout['brake'], C.rot_y(180))
+    for name, tip in zip(('ExhaustLeft', 'ExhaustRight'), layout['exhaust']):
         C.make_object(name, None, body, tip, C.rot_y(180))
-    C.make_object('EngineSound', None, body, spec['engine'])
+    C.make_object('EngineSound', None, body, layout['engine'])
     tris = sum(bld.triangles() for bld in (body_b, bar_b, front_b, back_b))
     C.export_glb(path)
     return tris

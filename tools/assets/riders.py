@@ -221,10 +221,10 @@ def sided(left, right=None):
 
 def seated_targets():
     """Grips and pegs of the sport bike relative to its seat: the riding clips are posed on them."""
-    spec = bikes.STYLES['sport'](C.MeshBuilder(), C.MeshBuilder())
-    seat = Vector(spec['seat'])
-    right_grip, left_grip = (Vector(g) - seat for g in spec['grips'])
-    px, py, pz = spec['pegs']
+    layout = bikes.STYLES['sport'](C.MeshBuilder(), C.MeshBuilder())
+    seat = Vector(layout['seat'])
+    right_grip, left_grip = (Vector(g) - seat for g in layout['grips'])
+    px, py, pz = layout['pegs']
     peg_l = Vector((px, py, pz)) - seat
     return left_grip, right_grip, peg_l, seat.y
 
