@@ -4,16 +4,12 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/command_line.h"
-#include "app/game_app.h"
+#include "app/program.h"
 #include "platform/random.h"
 
-namespace app {
-namespace {
-
-[[maybe_unused]] const bool kRegistered = [] {
-  AddExtraOption({"--seed", true, "seed of the game's random choices (a whole number)"});
-  AddSetupHook([](const Options& options, engine::Engine&) {
+void app::AddRandomSeed(Program& program) {
+  program.options.push_back({"--seed", true, "seed of the game's random choices (a whole number)"});
+  program.setupHooks.push_back([](const Options& options, engine::Engine&) {
     std::uint64_t seed = engine::Random::kDefaultSeed;
     if (auto text = options.Value("--seed")) {
       const char* end = text->data() + text->size();
@@ -27,8 +23,4 @@ namespace {
     }
     engine::Random::current().Seed(seed);
   });
-  return true;
-}();
-
-}  // namespace
-}  // namespace app
+}

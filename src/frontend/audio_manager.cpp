@@ -1,10 +1,10 @@
 #include "frontend/audio_manager.h"
 
 #include "core/constant.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/prefs.h"
 
-REGISTER_COMPONENT(AudioManager) {
+void AudioManager::Describe(engine::FieldTable<AudioManager>& fields) {
   fields.field("audiomixer", &AudioManager::audiomixer)
       .field("isSFX", &AudioManager::isSFX)
       .field("isMusic", &AudioManager::isMusic)

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class AudioManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<AudioManager>& fields);
+
   static inline engine::Ref<AudioManager> instance;
 
   engine::AudioMixer* audiomixer = nullptr;  // the game's mixer when the scene names none

@@ -7,10 +7,10 @@
 #include "frontend/rate_game.h"
 #include "frontend/ui_menu_controller.h"
 #include "frontend/wallet.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 
-REGISTER_COMPONENT(CharacterManager) {
+void CharacterManager::Describe(engine::FieldTable<CharacterManager>& fields) {
   fields.field("Character", &CharacterManager::Character)
       .field("characterName", &CharacterManager::characterName)
       .field("characterType", &CharacterManager::characterType)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/player_infor.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -16,6 +17,8 @@ struct _Character;
 
 class CharacterManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<CharacterManager>& fields);
+
   static constexpr float kBarSeconds = 0.4f;
 
   std::vector<engine::Ref<PlayerInfor>> Character;  // in rider-index order

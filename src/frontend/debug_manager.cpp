@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/time.h"
 
-REGISTER_COMPONENT(DebugManager) { fields.field("FPS", &DebugManager::FPS); }
+void DebugManager::Describe(engine::FieldTable<DebugManager>& fields) { fields.field("FPS", &DebugManager::FPS); }
 
 void DebugManager::Awake() {
   if (instance) return;

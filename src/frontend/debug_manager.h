@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 class DebugManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<DebugManager>& fields);
+
   static inline engine::Ref<DebugManager> instance;
 
   engine::Ref<engine::Text> FPS;

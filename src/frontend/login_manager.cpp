@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "core/constant.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
-REGISTER_COMPONENT(LoginManager) { fields.method("SetCountLogin", &LoginManager::SetCountLogin); }
+void LoginManager::Describe(engine::FieldTable<LoginManager>& fields) { fields.method("SetCountLogin", &LoginManager::SetCountLogin); }
 
 using engine::Prefs;
 

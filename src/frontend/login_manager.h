@@ -8,10 +8,13 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class LoginManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<LoginManager>& fields);
+
   static inline engine::Ref<LoginManager> instance;
   static constexpr std::int32_t kCountAfterTheLastDay = 8;
   static constexpr std::int32_t kHighestCount = 14;

@@ -1,5 +1,5 @@
 #include "frontend/player_infor.h"
 
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 
-REGISTER_COMPONENT(PlayerInfor) { fields.field("m_player", &PlayerInfor::m_player); }
+void PlayerInfor::Describe(engine::FieldTable<PlayerInfor>& fields) { fields.field("m_player", &PlayerInfor::m_player); }

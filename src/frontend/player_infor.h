@@ -10,6 +10,8 @@
 
 class PlayerInfor : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<PlayerInfor>& fields);
+
   struct _player {
     std::string Name;
     std::string Type;

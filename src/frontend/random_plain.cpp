@@ -1,9 +1,6 @@
 #include "frontend/random_plain.h"
 
-#include "platform/component_registry.h"
 #include "platform/random.h"
-
-REGISTER_COMPONENT(RandomPlain) {}
 
 void RandomPlain::Start() {
   listPlain.clear();

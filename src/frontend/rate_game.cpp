@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/constant.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
-REGISTER_COMPONENT(RateGame) {
+void RateGame::Describe(engine::FieldTable<RateGame>& fields) {
   fields.field("star", &RateGame::star)
       .field("starGold", &RateGame::starGold)
       .field("starFail", &RateGame::starFail)

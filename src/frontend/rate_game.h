@@ -6,11 +6,14 @@
 #include <cstdint>
 
 #include "platform/routines.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 class RateGame : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<RateGame>& fields);
+
   // The first live prompt. It stays with its panel: a later scene's prompt registers once this one is gone.
   static inline engine::Ref<RateGame> instance;
   static constexpr const char* kRated = "rated";

@@ -1,11 +1,11 @@
 #include "frontend/roate3_d.h"
 
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/pointer_press.h"
 #include "platform/render.h"
 
-REGISTER_COMPONENT(Roate3D) { fields.field("speedRotate", &Roate3D::speedRotate); }
+void Roate3D::Describe(engine::FieldTable<Roate3D>& fields) { fields.field("speedRotate", &Roate3D::speedRotate); }
 
 namespace {
 

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/mathf.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class Roate3D : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<Roate3D>& fields);
+
   float speedRotate = 0.5f;  // degrees per pixel dragged
 
   void OnEnable() override;

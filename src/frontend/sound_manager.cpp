@@ -3,11 +3,11 @@
 #include "core/config.h"
 #include "core/constant.h"
 #include "frontend/audio_manager.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
-REGISTER_COMPONENT(SoundManager) {
+void SoundManager::Describe(engine::FieldTable<SoundManager>& fields) {
   fields.field("EnableSFx", &SoundManager::EnableSFx)
       .field("DisableSFx", &SoundManager::DisableSFx)
       .field("EnableMusic", &SoundManager::EnableMusic)

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class SoundManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<SoundManager>& fields);
+
   engine::Ref<engine::GameObject> EnableSFx, DisableSFx;     // shown while effects are on / off
   engine::Ref<engine::GameObject> EnableMusic, DisbleMusic;  // the same for music
   float MaxVolume = 0.0f;    // dB

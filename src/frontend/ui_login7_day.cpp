@@ -10,11 +10,11 @@
 #include "frontend/ui_menu_controller.h"
 #include "frontend/wallet.h"
 #include "monetisation/ads_front.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
-REGISTER_COMPONENT(UILogin7Day) {
+void UILogin7Day::Describe(engine::FieldTable<UILogin7Day>& fields) {
   fields.field("listUIReward", &UILogin7Day::listUIReward)
       .field("btnActiveClaim", &UILogin7Day::btnActiveClaim)
       .field("btnActiveClaimX2", &UILogin7Day::btnActiveClaimX2)

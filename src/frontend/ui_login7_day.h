@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 class UILogin7Day : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<UILogin7Day>& fields);
+
   static inline engine::Ref<UILogin7Day> instance;
   static constexpr int kDays = 7;
   static constexpr std::int32_t kRiderOfTheLastDay = 2;  // the rider index day 7 gives

@@ -8,11 +8,11 @@
 #include "frontend/ui_login7_day.h"
 #include "frontend/wallet.h"
 #include "monetisation/ads_front.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
-REGISTER_COMPONENT(UIMenuController) {
+void UIMenuController::Describe(engine::FieldTable<UIMenuController>& fields) {
   fields.field("UIMenu", &UIMenuController::UIMenu)
       .field("UISelectCharacter", &UIMenuController::UISelectCharacter)
       .field("UILoading", &UIMenuController::UILoading)

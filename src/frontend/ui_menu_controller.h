@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 class UIMenuController : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<UIMenuController>& fields);
+
   engine::Ref<engine::GameObject> UIMenu;             // home: play, settings, daily and coin offers
   engine::Ref<engine::GameObject> UISelectCharacter;  // the rider shop
   engine::Ref<engine::GameObject> UILoading;          // loads the garage

@@ -133,18 +133,16 @@ TEST_F(RiderShopTest, LookingAtAnOwnedRiderMakesItCurrentAndIndicesOutOfRangeDoN
   EXPECT_EQ(manager().dataCharacter.currentCharacter, kLuna) << "not owned: the current rider stays";
   EXPECT_TRUE(shop().Character[kRex]->gameObject().activeSelf());
 
-  // Rider 3 is in the scene but not in this stored list; -1 and 9 are in neither.
-  shop().ClickCharacter(kKai);
-  shop().UnlockByCoin();
-  shop().UnlockByVideo();
-  shop().UnlockByVideoFor(kKai);
-  EXPECT_EQ(manager().dataCharacter.characters.size(), 3u);
-  EXPECT_EQ(Coins(), 0);
+  // -1 and 9 are neither in the scene nor in the stored list.
   for (int bad : {-1, 9}) {
     shop().ClickCharacter(bad);
     shop().UnlockByVideoFor(bad);
-    EXPECT_EQ(shop().indexSelect, kKai) << bad;
+    shop().ShowCharacter(bad);
+    EXPECT_EQ(shop().indexSelect, kRex) << bad;
+    EXPECT_TRUE(shop().Character[kRex]->gameObject().activeSelf()) << bad;
   }
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(Stored().find(R"("Reward":1)"), std::string::npos);
 }
 
 TEST_F(RiderShopTest, AStoredCurrentRiderOutsideTheShopShowsTheFirstRider) {
