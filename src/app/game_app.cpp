@@ -21,6 +21,10 @@ std::vector<SetupHook>& SetupHooks() {
   static std::vector<SetupHook> list;
   return list;
 }
+std::vector<EarlyCommand>& EarlyCommands() {
+  static std::vector<EarlyCommand> list;
+  return list;
+}
 WindowedRunner& Windowed() {
   static WindowedRunner runner;
   return runner;
@@ -43,6 +47,7 @@ std::string Printable(const engine::Json& json) { return json.dump(-1, ' ', fals
 
 void AddReportContributor(ReportContributor contributor) { Contributors().push_back(std::move(contributor)); }
 void AddSetupHook(SetupHook hook) { SetupHooks().push_back(std::move(hook)); }
+void AddEarlyCommand(EarlyCommand command) { EarlyCommands().push_back(std::move(command)); }
 void SetWindowedRunner(WindowedRunner runner) { Windowed() = std::move(runner); }
 
 bool ReachedLimit(const Options& options, engine::Engine& engine) {
@@ -64,6 +69,8 @@ int Run(const Options& options) {
     std::cerr << "motorbike: " << error << '\n';
     return 1;
   }
+  for (auto& command : EarlyCommands())
+    if (auto code = command(options, dataDir)) return *code;
   auto prefs = engine::OpenSqlitePrefStore(dataDir + "/prefs.sqlite3");
   if (!prefs) {
     // Without its store the game would lose everything the player earns: refuse to start instead.

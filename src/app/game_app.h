@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "app/command_line.h"
 #include "platform/engine.h"
@@ -16,6 +18,11 @@ void AddReportContributor(ReportContributor contributor);
 // Runs once the Engine and its stores exist, before the first scene loads (backends, run scripts...).
 using SetupHook = std::function<void(const Options&, engine::Engine&)>;
 void AddSetupHook(SetupHook hook);
+
+// Runs before the Engine exists, once the data folder does; a result ends the program with that exit code
+// (a dump of what a store holds, say).
+using EarlyCommand = std::function<std::optional<int>(const Options&, const std::string& dataDir)>;
+void AddEarlyCommand(EarlyCommand command);
 
 // The windowed loop, provided by the desktop runtime. Returns the exit code.
 using WindowedRunner = std::function<int(const Options&, engine::Engine&)>;

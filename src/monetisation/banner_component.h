@@ -1,0 +1,12 @@
+// Hides the banner while its object is active; shows it again when the object closes, if Active is set.
+#pragma once
+
+#include "platform/scene.h"
+
+class BannerComponent : public engine::Component {
+ public:
+  bool Active = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
