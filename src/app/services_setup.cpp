@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/data_dir.h"
-#include "app/game_app.h"
+#include "app/program.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
@@ -45,16 +45,18 @@ bool Switch(const app::Options& options, const char* name, bool& out) {
   return true;
 }
 
-const bool registered = [] {
-  app::AddExtraOption({"--remote-config-url", true,
+}  // namespace
+
+void app::AddServices(Program& program) {
+  program.options.push_back({"--remote-config-url", true,
                        "fetch the ad policy from this http://, https:// or file:// address (default: the shipped "
                        "assets/settings/remote_config.json)"});
-  app::AddExtraOption({"--analytics-url", true, "send the stored analytics events to this http(s) collector in batches"});
-  app::AddExtraOption({"--analytics-dump", false, "print the analytics events stored in the data folder as JSON lines"});
-  app::AddExtraOption({"--ad-fill", true, "on or off: off makes every ad load fail for want of fill"});
-  app::AddExtraOption({"--network", true, "on or off: off takes the network away from ads and configuration"});
+  program.options.push_back({"--analytics-url", true, "send the stored analytics events to this http(s) collector in batches"});
+  program.options.push_back({"--analytics-dump", false, "print the analytics events stored in the data folder as JSON lines"});
+  program.options.push_back({"--ad-fill", true, "on or off: off makes every ad load fail for want of fill"});
+  program.options.push_back({"--network", true, "on or off: off takes the network away from ads and configuration"});
 
-  app::AddEarlyCommand([](const app::Options& options, const std::string& dataDir) -> std::optional<int> {
+  program.earlyCommands.push_back([](const app::Options& options, const std::string& dataDir) -> std::optional<int> {
     bool dummy = true;
     if (!Switch(options, "--ad-fill", dummy) || !Switch(options, "--network", dummy)) {
       std::cerr << "motorbike: --ad-fill and --network take on or off\n";
@@ -70,7 +72,7 @@ const bool registered = [] {
     return 0;
   });
 
-  app::AddSetupHook([](const app::Options& options, engine::Engine& engine) {
+  program.setupHooks.push_back([](const app::Options& options, engine::Engine& engine) {
     std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
     bool fill = true, network = true;
     Switch(options, "--ad-fill", fill);
@@ -89,10 +91,12 @@ const bool registered = [] {
     config.url = options.Value("--remote-config-url").value_or("file://" + settingsDir + "/remote_config.json");
     config.cacheFile = dataDir + "/remote_config_cache.json";
     config.networkEnabled = network;
+    config.waitForAnswers = options.headless;
     engine.SetRemoteConfig(engine::MakeDesktopRemoteConfig(config, engine.posts()));
 
     engine::EventStoreSettings store;
     store.databaseFile = AnalyticsFile(dataDir);
+    store.waitForAnswers = options.headless;
     if (network) store.collectorUrl = options.Value("--analytics-url").value_or("");
     engine.SetAnalytics(engine::MakeDesktopAnalytics(store, engine.posts()));
 
@@ -100,7 +104,4 @@ const bool registered = [] {
     device->networkOn = network;
     engine.SetDevice(std::move(device));
   });
-  return true;
-}();
-
-}  // namespace
+}

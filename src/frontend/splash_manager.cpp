@@ -5,7 +5,7 @@
 #include "monetisation/ad_events.h"
 #include "monetisation/ads_front.h"
 #include "monetisation/remote_config_control.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -13,7 +13,7 @@
 
 using engine::Prefs;
 
-REGISTER_COMPONENT(SplashManager) {
+void SplashManager::Describe([[maybe_unused]] engine::FieldTable<SplashManager>& fields) {
   fields.field("textVersion", &SplashManager::textVersion)
       .field("Version", &SplashManager::Version)
       .method("LoadScene", &SplashManager::LoadScene);

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "platform/routines.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 class SplashManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<SplashManager>& fields);
+
   engine::Ref<engine::Text> textVersion;
   std::string Version;
 

@@ -9,14 +9,14 @@
 #include "monetisation/ad_events.h"
 #include "monetisation/remote_config_control.h"
 #include "monetisation/tracking_event.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 
 using engine::AdFormat;
 using ad_events::Send;
 
-REGISTER_COMPONENT(AdsManager) {
+void AdsManager::Describe([[maybe_unused]] engine::FieldTable<AdsManager>& fields) {
   fields.field("adWatchdogSeconds", &AdsManager::adWatchdogSeconds)
       .method("LoadInterstitial", &AdsManager::LoadInterstitial)
       .method("LoadInterstitial_StartAds", &AdsManager::LoadInterstitial_StartAds)

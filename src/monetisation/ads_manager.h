@@ -12,10 +12,13 @@
 
 #include "platform/ads.h"
 #include "platform/routines.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class AdsManager : public engine::Component, public engine::AdListener {
  public:
+  static void Describe(engine::FieldTable<AdsManager>& fields);
+
   static inline engine::Ref<AdsManager> instance;
   static inline std::function<void()> actionRewarded;  // the latest rewarded request's action, until it is granted
   static inline std::function<void()> actionFullAds;   // the shown interstitial's pending action

@@ -1,9 +1,9 @@
 #include "monetisation/banner_component.h"
 
 #include "monetisation/ads_front.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 
-REGISTER_COMPONENT(BannerComponent) { fields.field("Active", &BannerComponent::Active); }
+void BannerComponent::Describe([[maybe_unused]] engine::FieldTable<BannerComponent>& fields) { fields.field("Active", &BannerComponent::Active); }
 
 void BannerComponent::OnEnable() { ads::HideBanner(); }
 

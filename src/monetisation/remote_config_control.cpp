@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/manager.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
 using engine::Prefs;
 
-REGISTER_COMPONENT(RemoteConfigControl) {
+void RemoteConfigControl::Describe([[maybe_unused]] engine::FieldTable<RemoteConfigControl>& fields) {
   fields.field("fullads_enable", &RemoteConfigControl::fullads_enable)
       .field("banner_enable", &RemoteConfigControl::banner_enable)
       .field("startapp_enable", &RemoteConfigControl::startapp_enable)

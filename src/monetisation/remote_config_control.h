@@ -7,10 +7,13 @@
 #include <functional>
 
 #include "platform/remote_config.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class RemoteConfigControl : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<RemoteConfigControl>& fields);
+
   static inline engine::Ref<RemoteConfigControl> instance;
 
   std::function<void()> OnFetchDone;  // run after every fetch completion

@@ -1,11 +1,11 @@
 #include "monetisation/tracker_controller.h"
 
 #include "platform/analytics.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 
-REGISTER_COMPONENT(TrackerController) {}
+void TrackerController::Describe([[maybe_unused]] engine::FieldTable<TrackerController>& fields) {}
 
 TrackerController* TrackerController::Instance() {
   if (!_instance) {

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "monetisation/tracker_records.h"
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class TrackerController : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<TrackerController>& fields);
+
   static inline engine::Ref<TrackerController> _instance;
   // _instance, or the first TrackerController among the loaded objects (kept in _instance).
   static TrackerController* Instance();

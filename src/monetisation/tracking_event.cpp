@@ -5,13 +5,13 @@
 
 #include "core/constant.h"
 #include "core/manager.h"
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
 using engine::Prefs;
 
-REGISTER_COMPONENT(TrackingEvent) {
+void TrackingEvent::Describe([[maybe_unused]] engine::FieldTable<TrackingEvent>& fields) {
   fields.field("coutSession", &TrackingEvent::coutSession)
       .method("CaculatorSession_1", &TrackingEvent::CaculatorSession_1)
       .method("CaculatorSession_2", &TrackingEvent::CaculatorSession_2)

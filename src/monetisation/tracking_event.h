@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class TrackingEvent : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<TrackingEvent>& fields);
+
   static inline engine::Ref<TrackingEvent> instance;
   std::int32_t coutSession = 1;  // launch number of this run
 

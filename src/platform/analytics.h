@@ -63,6 +63,7 @@ struct EventStoreSettings {
   double flushSeconds = 10.0; // real seconds between batches
   int batchSize = 50;
   double timeoutSeconds = 5.0;
+  bool waitForAnswers = false;  // headless: each worker is waited for, so runs repeat
 };
 
 // The desktop client: every event is stored with its sequence, time, name, ordered parameters, the user's

@@ -6,6 +6,7 @@
 
 #include "platform/ads.h"
 #include "platform/analytics.h"
+#include "platform/component_registry.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -25,6 +26,7 @@ Engine::Engine(EngineOptions options)
       analytics_(std::make_unique<RecordingAnalytics>()),
       ads_(std::make_unique<ScriptedAdNetwork>()),
       remoteConfig_(std::make_unique<ScriptedRemoteConfig>()),
+      components_(std::make_unique<ComponentRegistry>()),
       input_(std::make_unique<InputState>()),
       world_(std::make_unique<World>()),
       routines_(std::make_unique<RoutineScheduler>(clock_)),

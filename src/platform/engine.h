@@ -18,6 +18,7 @@ namespace engine {
 
 class AdNetwork;
 class AnalyticsClient;
+class ComponentRegistry;
 class Device;
 class RemoteConfigClient;
 class InputState;
@@ -58,6 +59,8 @@ class Engine {
   TweenSystem& tweens() { return *tweens_; }
   SceneManager& scenes() { return *scenes_; }
   TemplateLibrary& templates() { return *templates_; }
+  // The component types scene data may name; empty until the program registers its folders' types.
+  ComponentRegistry& components() { return *components_; }
   InputState& input() { return *input_; }
   PrefStore& prefs() { return *prefs_; }
   Device& device() { return *device_; }
@@ -116,6 +119,7 @@ class Engine {
   std::unique_ptr<AnalyticsClient> analytics_;
   std::unique_ptr<AdNetwork> ads_;
   std::unique_ptr<RemoteConfigClient> remoteConfig_;
+  std::unique_ptr<ComponentRegistry> components_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<World> world_;
   std::unique_ptr<RoutineScheduler> routines_;

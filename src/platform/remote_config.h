@@ -73,6 +73,9 @@ struct DesktopRemoteConfigSettings {
   std::string cacheFile;  // where the last fetched document and its time are kept between launches
   double timeoutSeconds = 5.0;
   bool networkEnabled = true;  // off: every fetch from http or https fails as if offline
+  // Headless runs race through game time: the call waits for its worker, so the answer always arrives
+  // at the next frame and runs repeat.
+  bool waitForAnswers = false;
 };
 std::unique_ptr<RemoteConfigClient> MakeDesktopRemoteConfig(DesktopRemoteConfigSettings settings, PostQueue& queue);
 

@@ -79,6 +79,7 @@ class DocumentRemoteConfig final : public RemoteConfigClient {
         done(Finish(answer));
       });
     });
+    if (settings_.waitForAnswers) worker_.join();
   }
 
   void Activate(std::function<void(bool)> done) override {

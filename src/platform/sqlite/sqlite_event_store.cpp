@@ -70,6 +70,7 @@ class SqliteEventStore final : public AnalyticsClient {
     // As on a phone, the answer comes from a thread of the service's own.
     if (checker_.joinable()) checker_.join();
     checker_ = std::thread([done = std::move(done)] { done(DependencyStatus::Available); });
+    if (settings_.waitForAnswers) checker_.join();
   }
 
   void SetUserId(const std::string& id) override { userId_ = id; }
@@ -142,6 +143,7 @@ class SqliteEventStore final : public AnalyticsClient {
         }
       });
     });
+    if (settings_.waitForAnswers) worker_.join();
   }
 
   void MarkSent(const std::vector<long long>& seqs) {

@@ -1,0 +1,11 @@
+// One line per component type of this folder (the engine's README says how a type registers).
+#include "frontend/frontend_components.h"
+
+#include "frontend/loading.h"
+#include "frontend/splash_manager.h"
+#include "platform/component_registry.h"
+
+void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
+  registry.Add<Loading>("Loading");
+  registry.Add<SplashManager>("SplashManager");
+}
