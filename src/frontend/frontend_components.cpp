@@ -11,12 +11,14 @@
 #include "frontend/rate_game.h"
 #include "frontend/roate3_d.h"
 #include "frontend/sound_manager.h"
+#include "frontend/splash_manager.h"
 #include "frontend/ui_login7_day.h"
 #include "frontend/ui_menu_controller.h"
 #include "platform/component_registry.h"
 
 void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
   registry.Add<Loading>("Loading");
+  registry.Add<SplashManager>("SplashManager");
   registry.Add<UIMenuController>("UIMenuController");
   registry.Add<PlayerInfor>("PlayerInfor");
   registry.Add<CharacterManager>("CharacterManager");
