@@ -29,6 +29,7 @@ class Model : public Component {
   void Build(std::shared_ptr<const ModelAsset> asset);
 
   const ModelAsset* asset() const { return asset_.get(); }
+  const std::shared_ptr<const ModelAsset>& sharedAsset() const { return asset_; }
   // The object made for a node of the asset, by node index; nullptr when it is gone or out of range.
   Transform* node(int index) const;
   // The object made for the node of that name; nullptr when there is none.
