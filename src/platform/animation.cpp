@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/mathf.h"
 
 namespace engine {
@@ -218,13 +218,11 @@ void AnimationSystem::Animate() {
   }
 }
 
-}  // namespace engine
-
-using engine::Animation;
-
-REGISTER_COMPONENT(Animation) {
+void Animation::Describe(FieldTable<Animation>& fields) {
   fields.field("clip", &Animation::clip)
       .field("wrapMode", &Animation::wrapMode)
       .field("speed", &Animation::speed)
       .field("model", &Animation::model);
 }
+
+}  // namespace engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/model.h"
 #include "platform/scene.h"
 
@@ -57,6 +58,7 @@ class Animation : public Component {
   WrapMode wrapMode = WrapMode::Loop;
   float speed = 1.0f;  // times the game clock
   Ref<Model> model;    // empty: the Model on this object
+  static void Describe(FieldTable<Animation>& fields);
 
   // Starts the clip on the layer from its beginning at speed 1; false (and a log line) when the model has no
   // such clip.

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/component_registry.h"
+#include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 
@@ -77,8 +77,8 @@ void Model::OnEnable() {
 void Model::OnDisable() { std::erase(Enabled(), this); }
 Model::~Model() { std::erase(Enabled(), this); }
 
+void Model::Describe(FieldTable<Model>& fields) {
+  fields.field("model", &Model::model).field("castShadows", &Model::castShadows);
+}
+
 }  // namespace engine
-
-using engine::Model;
-
-REGISTER_COMPONENT(Model) { fields.field("model", &Model::model).field("castShadows", &Model::castShadows); }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fields.h"
 #include "platform/model_asset.h"
 #include "platform/scene.h"
 
@@ -20,6 +21,7 @@ class Model : public Component {
   // Fields from data.
   std::string model;         // path in the assets folder ("models/bike_sport.glb")
   bool castShadows = true;
+  static void Describe(FieldTable<Model>& fields);
 
   // Loads the model and builds its node tree under this object, once. Scene data calls it as soon as its
   // fields are read (so the rest of the file can name the nodes); code that adds a Model calls it after

@@ -21,11 +21,6 @@ struct NodeLink : engine::Component {
   engine::Ref<engine::Transform> target;
 };
 
-}  // namespace
-
-REGISTER_COMPONENT_AS(NodeLink, TestNodeLink) { fields.field("target", &NodeLink::target); }
-
-namespace {
 
 // The knee's turn about z in degrees (negative: the mirrored glTF turn).
 float KneeAngle(const engine::Transform& knee) {
@@ -35,6 +30,11 @@ float KneeAngle(const engine::Transform& knee) {
 
 class ModelSceneTest : public testing_support::SceneFixture {
  protected:
+  ModelSceneTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<NodeLink>("TestNodeLink", [](engine::FieldTable<NodeLink>& f) { f.field("target", &NodeLink::target); });
+    });
+  }
   void SetUp() override {
     std::string error;
     std::vector<std::uint8_t> bytes;
