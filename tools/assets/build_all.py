@@ -22,7 +22,7 @@ def main():
     os.makedirs(models, exist_ok=True)
 
     jobs = []
-    for style in ('sport',):
+    for style in ('sport', 'dirt', 'cruiser', 'street', 'police'):
         jobs.append(('bike_' + style, lambda p, s=style: bikes.build(s, p)))
     for index in sorted(riders.RIDERS):
         jobs.append((f'rider_{index}', lambda p, i=index: riders.build(i, p)))
