@@ -9,6 +9,7 @@ class BikeControl;
 class RideAutopilot : public engine::Component {
  public:
   float throttle = 1.0f;
+  float cruiseSpeed = 80.0f;   // speedometer value above which it rolls off the throttle; 0: never
   float lookAhead = 15.0f;     // metres along the line to aim at
   float fullSteerAngle = 25.0f;  // heading error (degrees) that asks for full lock
 
