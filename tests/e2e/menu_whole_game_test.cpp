@@ -3,7 +3,7 @@
 // same stored data.
 #include <gtest/gtest.h>
 
-#include "app/script_runner.h"
+#include "support/script_play.h"
 #include "core/config.h"
 #include "frontend/character_manager.h"
 #include "frontend/ui_menu_controller.h"
@@ -45,16 +45,7 @@ class MenuWholeGameTest : public testing_support::ServicesFixture {
     ASSERT_TRUE(Config::menuController);
   }
 
-  // Plays a run script to its end; every step must succeed.
-  void Play(const std::string& script) {
-    std::string error;
-    auto steps = app::ParseScript(engine::Json::parse(script), error);
-    ASSERT_TRUE(error.empty()) << error;
-    auto& runner = engine().AddSubsystem(std::make_unique<app::ScriptRunner>(std::move(steps), false));
-    for (int frame = 0; frame < 6000 && !runner.done(); ++frame) Step();
-    ASSERT_TRUE(runner.done());
-    for (const auto& e : runner.errors()) ADD_FAILURE() << e;
-  }
+  void Play(const std::string& script) { testing_support::PlayScript(engine(), script); }
 
   // Whether the network was asked to show this unit since the last look.
   bool ShownSinceLastLook(const char* unit) {
