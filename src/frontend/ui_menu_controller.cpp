@@ -69,8 +69,8 @@ void UIMenuController::DefaultUi() {
 }
 
 void UIMenuController::CheckLogin7Day() {
+  bool claimed = LoginManager::CheckClaimedLogin();  // the rollover first, so n is today's count
   std::int32_t n = LoginManager::GetCountDayLogin();
-  bool claimed = LoginManager::CheckClaimedLogin();
   // From count 8 on the sequence is over and the panel is left as the scene has it.
   if (n <= UILogin7Day::kDays) panel_switch::SetShown(UI7Day, !claimed);
 }
