@@ -21,6 +21,10 @@ std::vector<SetupHook>& SetupHooks() {
   static std::vector<SetupHook> list;
   return list;
 }
+std::string& FirstScene() {
+  static std::string name;
+  return name;
+}
 WindowedRunner& Windowed() {
   static WindowedRunner runner;
   return runner;
@@ -43,6 +47,7 @@ std::string Printable(const engine::Json& json) { return json.dump(-1, ' ', fals
 
 void AddReportContributor(ReportContributor contributor) { Contributors().push_back(std::move(contributor)); }
 void AddSetupHook(SetupHook hook) { SetupHooks().push_back(std::move(hook)); }
+void SetFirstScene(std::string name) { FirstScene() = std::move(name); }
 void SetWindowedRunner(WindowedRunner runner) { Windowed() = std::move(runner); }
 
 bool ReachedLimit(const Options& options, engine::Engine& engine) {
@@ -86,6 +91,7 @@ int Run(const Options& options) {
   for (auto& hook : SetupHooks()) hook(options, engine);
 
   std::string first = options.scene;
+  if (first.empty()) first = FirstScene();
   if (first.empty() && !engine.scenes().buildList().empty()) first = engine.scenes().buildList().front();
   if (first.empty() || !engine.scenes().LoadSceneNow(first)) {
     std::cerr << "motorbike: cannot start in scene '" << first << "'\n";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/command_line.h"
 #include "platform/engine.h"
@@ -16,6 +17,9 @@ void AddReportContributor(ReportContributor contributor);
 // Runs once the Engine and its stores exist, before the first scene loads (backends, run scripts...).
 using SetupHook = std::function<void(const Options&, engine::Engine&)>;
 void AddSetupHook(SetupHook hook);
+
+// The scene to start in when the command line names none (a setup hook that opens a ride, say).
+void SetFirstScene(std::string name);
 
 // The windowed loop, provided by the desktop runtime. Returns the exit code.
 using WindowedRunner = std::function<int(const Options&, engine::Engine&)>;
