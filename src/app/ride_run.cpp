@@ -72,7 +72,13 @@ class RideHarness : public engine::Component {
       counted_ = true;
       ++run.crashes;
     }
-    if (Config::finishZone && Config::finishZone->Win) run.finished = true;
+    if (Config::finishZone && Config::finishZone->Win && !run.finished) {
+      run.finished = true;
+      // A rider lets go of the throttle at the line; so does the autopilot, and the tape with it.
+      if (GameplayManager* gameplay = Config::gameplayManager.get(); gameplay && gameplay->Bike) {
+        if (auto* pilot = gameplay->Bike->GetComponent<RideAutopilot>()) pilot->throttle = 0.0f;
+      }
+    }
   }
   // The tape is written when the program ends, whatever scene the ride has reached.
   void OnApplicationQuit() override {

@@ -56,4 +56,5 @@ void RideTouchPad::Update() {
 // Hidden at the finish: nothing stays held.
 void RideTouchPad::OnDisable() {
   left_ = right_ = false;
+  if (BikeControl* bike = Bike()) bike->accelFwd = bike->accelBack = bike->steerAmount = 0.0f;
 }

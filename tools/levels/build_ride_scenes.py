@@ -402,15 +402,17 @@ def free_levels():
 
 def stunt_levels():
     out = []
+    # ("jump", rise, gap, pit, drop): a bike leaves a lip at about its speed and falls the drop to the landing,
+    # so the gap a jump can take grows with the run-up and the drop.
     plan = [
         ("Level 1", YARD, 120, 360, [("s", 90), ("c", 6), ("jump", 1.5, 4.0), ("s", 40), ("cp",), ("jump", 1.5, 5.0), ("s", 40)], container),
         ("Level 2", dict(YARD, ramp=(0.2, 0.6, 0.9)), 180, 540, [("s", 90), ("table", 25, 2.5), ("s", 30), ("cp",), ("c", 6), ("jump", 2.0, 6.0), ("s", 30), ("table", 20, 3.0), ("s", 40)], container),
-        ("Level 3", ROOFTOP, 240, 720, [("s", 100), ("c", 6), ("jump", 2.0, 6.0, False), ("s", 30), ("cp",), ("jump", 2.0, 7.0, False), ("s", 40)], building),
-        ("Level 4", QUARRY, 300, 900, [("s", 100), ("c", 8), ("jump", 2.5, 8.0), ("s", 30), ("bumps", 4), ("cp",), ("s", 40), ("jump", 3.0, 9.0), ("s", 40)], rock),
-        ("Level 5", PIER, 360, 1080, [("s", 110), ("c", 6), ("jump", 2.5, 9.0, False), ("s", 30), ("cp",), ("table", 25, 3.0), ("s", 30), ("jump", 2.5, 8.0, False), ("s", 40)], container),
-        ("Level 6", CANYON, 420, 1260, [("s", 110), ("jump", 3.0, 10.0), ("s", 30), ("c", 6), ("cp",), ("bumps", 5), ("s", 40), ("jump", 3.0, 10.0), ("s", 40)], rock),
-        ("Level 7", ARENA, 480, 1440, [("s", 110), ("c", 6), ("jump", 3.0, 10.0), ("s", 30), ("cp",), ("table", 25, 3.0), ("s", 30), ("jump", 3.0, 11.0), ("s", 30), ("c", 6), ("s", 30)], lamp),
-        ("Level 8", SKY, 600, 1800, [("s", 120), ("c", 6), ("jump", 3.0, 11.0, False), ("s", 30), ("cp",), ("bumps", 4), ("s", 30), ("jump", 3.5, 12.0, False), ("s", 30), ("c", 8), ("s", 30)], rock),
+        ("Level 3", ROOFTOP, 240, 720, [("s", 100), ("c", 6), ("jump", 2.2, 5.0, False, 1.3), ("s", 30), ("cp",), ("jump", 2.6, 6.0, False, 1.7), ("s", 40)], building),
+        ("Level 4", QUARRY, 300, 900, [("s", 110), ("c", 8), ("jump", 3.0, 7.0, True, 2.2), ("s", 30), ("bumps", 4), ("cp",), ("s", 40), ("jump", 3.0, 7.5, True, 2.2), ("s", 40)], rock),
+        ("Level 5", PIER, 360, 1080, [("s", 130), ("c", 6), ("jump", 3.0, 8.0, False, 2.2), ("s", 30), ("cp",), ("table", 25, 3.0), ("s", 30), ("jump", 3.5, 8.0, False, 2.7), ("s", 40)], container),
+        ("Level 6", CANYON, 420, 1260, [("s", 140), ("jump", 3.5, 9.0, True, 2.7), ("s", 40), ("c", 6), ("cp",), ("bumps", 5), ("s", 40), ("jump", 4.0, 9.0, True, 3.2), ("s", 40)], rock),
+        ("Level 7", ARENA, 480, 1440, [("s", 150), ("c", 6), ("jump", 4.0, 10.0, True, 3.2), ("s", 40), ("cp",), ("table", 25, 3.0), ("s", 40), ("jump", 4.0, 10.0, True, 3.2), ("s", 30), ("c", 6), ("s", 30)], lamp),
+        ("Level 8", SKY, 600, 1800, [("s", 160), ("c", 6), ("jump", 4.5, 10.0, False, 3.7), ("s", 40), ("cp",), ("bumps", 4), ("s", 40), ("jump", 4.5, 10.0, False, 3.0), ("s", 30), ("c", 8), ("s", 30)], rock),
     ]
     for name, theme, coin, bonus, steps, deco in plan:
         l = Level(name, theme, coin, bonus)
@@ -424,7 +426,7 @@ def stunt_levels():
             elif k == "cp":
                 l.checkpoint()
             elif k == "jump":
-                l.jump(st[1], st[2], pit=st[3] if len(st) > 3 else True)
+                l.jump(st[1], st[2], pit=st[3] if len(st) > 3 else True, drop=st[4] if len(st) > 4 else None)
             elif k == "table":
                 l.table(st[1], st[2])
             elif k == "bumps":
