@@ -108,7 +108,7 @@ class Level:
         self.pillar_under(x0, self.x, self.theme["block"])
         self.ramp(up, -degrees)
 
-    def jump(self, rise, gap, drop=None, degrees=14.0, pit=True):
+    def jump(self, rise, gap, drop=None, degrees=14.0, pit=True, landing=6.0):
         """A kicker up to rise, a gap with a dead zone in it, and a landing slope that starts drop lower."""
         drop = rise * 0.45 if drop is None else drop
         kick = rise / math.sin(math.radians(degrees))
@@ -123,7 +123,7 @@ class Level:
             gy = self.theme.get("ground_y", 0.0)
             depth = max(0.4, self.y - 0.4 - gy)
             self.dead_zone(gx + gap / 2, gy + depth / 2, gap, depth, visible=self.theme.get("pit"))
-        self.ramp(self.y / math.sin(math.radians(6.0)), -6.0)
+        self.ramp(self.y / math.sin(math.radians(landing)), -landing)
 
     def bumps(self, count, spacing=6.0, diameter=1.6, sunk=0.68):
         for i in range(count):
@@ -270,7 +270,7 @@ def level_object(level, index, mode_name):
                 "fogDensity": theme.get("fog", 0.006)}
     sun = {"type": "Light", "intensity": theme.get("sun", 1.1), "color": theme.get("suncolor", [1, 0.97, 0.9]),
            "shadows": True}
-    children = [obj("Spawn", (0, level.spawn_y + 0.9, 0), rot=(0, 30 * index, 0)),
+    children = [obj("Spawn", (0, level.spawn_y + 0.9, 0), rot=(0, 45 + 30 * index, 0)),
                 obj("Sky", (0, 0, 0), [settings]),
                 obj("Sun", (0, 0, 0), [sun], rot=theme.get("sunrot", (50, -30, 0)))]
     if theme.get("ground") is not None:
@@ -392,7 +392,7 @@ def free_levels():
     l = Level("Level 8", NIGHT, 500, 1500)
     l.spawn_y = 0
     l.straight(90); l.coins(8, 4); l.bumps(4, 6); l.straight(40); l.checkpoint(); l.table(30, 3.0); l.straight(40)
-    l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.bumps(5, 6)
+    l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.table(25, 2.0)
     l.straight(40); l.finish()
     l.items += side_rows(l, building, 0, l.x, 15, 20, 4)
     l.items += side_rows(l, lamp, 0, l.x, 24, 5.5)
@@ -409,10 +409,10 @@ def stunt_levels():
         ("Level 2", dict(YARD, ramp=(0.2, 0.6, 0.9)), 180, 540, [("s", 90), ("table", 25, 2.5), ("s", 30), ("cp",), ("c", 6), ("jump", 2.0, 6.0), ("s", 30), ("table", 20, 3.0), ("s", 40)], container),
         ("Level 3", ROOFTOP, 240, 720, [("s", 100), ("c", 6), ("jump", 2.2, 5.0, False, 1.3), ("s", 30), ("cp",), ("jump", 2.6, 6.0, False, 1.7), ("s", 40)], building),
         ("Level 4", QUARRY, 300, 900, [("s", 110), ("c", 8), ("jump", 3.0, 7.0, True, 2.2), ("s", 30), ("bumps", 4), ("cp",), ("s", 40), ("jump", 3.0, 7.5, True, 2.2), ("s", 40)], rock),
-        ("Level 5", PIER, 360, 1080, [("s", 130), ("c", 6), ("jump", 3.0, 8.0, False, 2.2), ("s", 30), ("cp",), ("table", 25, 3.0), ("s", 30), ("jump", 3.5, 8.0, False, 2.7), ("s", 40)], container),
+        ("Level 5", PIER, 360, 1080, [("s", 130), ("c", 6), ("jump", 3.0, 6.5, False, 1.8), ("s", 30), ("cp",), ("table", 25, 3.0), ("s", 30), ("jump", 3.5, 7.0, False, 2.0), ("s", 40)], container),
         ("Level 6", CANYON, 420, 1260, [("s", 140), ("jump", 3.5, 9.0, True, 2.7), ("s", 40), ("c", 6), ("cp",), ("bumps", 5), ("s", 40), ("jump", 4.0, 9.0, True, 3.2), ("s", 40)], rock),
-        ("Level 7", ARENA, 480, 1440, [("s", 150), ("c", 6), ("jump", 4.0, 10.0, True, 3.2), ("s", 40), ("cp",), ("table", 25, 3.0), ("s", 40), ("jump", 4.0, 10.0, True, 3.2), ("s", 30), ("c", 6), ("s", 30)], lamp),
-        ("Level 8", SKY, 600, 1800, [("s", 160), ("c", 6), ("jump", 4.5, 10.0, False, 3.7), ("s", 40), ("cp",), ("bumps", 4), ("s", 40), ("jump", 4.5, 10.0, False, 3.0), ("s", 30), ("c", 8), ("s", 30)], rock),
+        ("Level 7", ARENA, 480, 1440, [("s", 150), ("c", 6), ("jump", 4.0, 8.0, True, 2.0), ("s", 40), ("cp",), ("table", 25, 3.0), ("s", 40), ("jump", 4.0, 8.5, True, 2.0), ("s", 30), ("c", 6), ("s", 30)], lamp),
+        ("Level 8", SKY, 600, 1800, [("s", 160), ("c", 6), ("jump", 4.5, 8.5, False, 2.2), ("s", 40), ("cp",), ("bumps", 4), ("s", 40), ("jump", 4.5, 9.0, False, 2.2), ("s", 30), ("c", 8), ("s", 30)], rock),
     ]
     for name, theme, coin, bonus, steps, deco in plan:
         l = Level(name, theme, coin, bonus)
@@ -426,7 +426,8 @@ def stunt_levels():
             elif k == "cp":
                 l.checkpoint()
             elif k == "jump":
-                l.jump(st[1], st[2], pit=st[3] if len(st) > 3 else True, drop=st[4] if len(st) > 4 else None)
+                l.jump(st[1], st[2], pit=st[3] if len(st) > 3 else True, drop=st[4] if len(st) > 4 else None,
+                       landing=st[5] if len(st) > 5 else 6.0)
             elif k == "table":
                 l.table(st[1], st[2])
             elif k == "bumps":
