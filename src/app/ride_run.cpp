@@ -8,13 +8,12 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/game_app.h"
+#include "app/program.h"
 #include "bike/ride_autopilot.h"
 #include "bike/ride_stats.h"
 #include "core/config.h"
 #include "core/game_configration.h"
 #include "core/manager.h"
-#include "platform/component_registry.h"
 #include "platform/time.h"
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
@@ -28,8 +27,8 @@ namespace {
 
 constexpr const char* kRideScenes[] = {"Freemode", "Stuntmode"};
 
-// What the run has seen of the rides, across the scene reloads of retries and Next.
-struct RideRun {
+// What the run has seen of the rides, across the scene reloads of retries and Next; lives with the Engine.
+struct RideRun final : engine::Subsystem {
   bool autopilot = false;
   std::optional<std::string> recordFile;
   bool replaying = false;
@@ -38,12 +37,10 @@ struct RideRun {
   bool finished = false;
   int crashes = 0;
   std::optional<std::int32_t> earnedAtStart;  // the wallet's total earned when the first ride began
+  std::string firstScene;                     // the ride scene chosen on the command line
 };
 
-RideRun& Run() {
-  static RideRun run;
-  return run;
-}
+RideRun& Run() { return *engine::Engine::current().subsystem<RideRun>(); }
 
 const char* ModeName(MODE mode) { return mode == MODE::StuntMode ? "stunt" : "free"; }
 
@@ -117,18 +114,19 @@ bool ChooseRide(const std::string& mode, int level) {
   } else {
     GameConfigration::SetCurrentLevelStunt(level - 1);
   }
-  SetFirstScene(kRideScenes[free ? 0 : 1]);
+  Run().firstScene = kRideScenes[free ? 0 : 1];
   return true;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
-  AddExtraOption({"--mode", true, "open a ride: free or stunt (with --level; stored as the garage stores it)"});
-  AddExtraOption({"--level", true, "the level number to ride, from 1 (with --mode)"});
-  AddExtraOption({"--record", true, "write the rider's inputs, one entry per physics step, to this file at exit"});
-  AddExtraOption({"--replay", true, "ride the inputs of a file written by --record (its mode and level too)"});
-  AddSetupHook([](const Options& options, engine::Engine& engine) {
-    RideRun& run = Run();
-    run = RideRun{};
+}  // namespace
+
+void AddRideRun(Program& program) {
+  program.options.push_back({"--mode", true, "open a ride: free or stunt (with --level; stored as the garage stores it)"});
+  program.options.push_back({"--level", true, "the level number to ride, from 1 (with --mode)"});
+  program.options.push_back({"--record", true, "write the rider's inputs, one entry per physics step, to this file at exit"});
+  program.options.push_back({"--replay", true, "ride the inputs of a file written by --record (its mode and level too)"});
+  program.setupHooks.push_back([](const Options& options, engine::Engine& engine) {
+    RideRun& run = engine.AddSubsystem(std::make_unique<RideRun>());
     run.autopilot = options.HasFlag("--autopilot");
     run.recordFile = options.Value("--record");
     std::optional<std::string> mode = options.Value("--mode");
@@ -164,8 +162,10 @@ bool ChooseRide(const std::string& mode, int level) {
       harness.AddComponent<RideHarness>();
     });
   });
-  AddReportContributor([](engine::Engine&, engine::Json& report) {
-    RideRun& run = Run();
+  program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
+    RideRun* found = engine.subsystem<RideRun>();
+    if (!found) return;
+    RideRun& run = *found;
     LevelFreeManager* levels = Config::levelManager.get();
     if (!levels) return;
     report["mode"] = ModeName(levels->_Mode);
@@ -181,8 +181,10 @@ bool ChooseRide(const std::string& mode, int level) {
       report["coin"] = Manager::database->Coin();
     }
   });
-  return true;
-}();
+  program.firstScene.push_back([](const Options&, engine::Engine& engine) -> std::string {
+    RideRun* run = engine.subsystem<RideRun>();
+    return run ? run->firstScene : std::string();
+  });
+}
 
-}  // namespace
 }  // namespace app

@@ -11,7 +11,7 @@
 #include "platform/component_registry.h"
 #include "platform/engine.h"
 
-REGISTER_COMPONENT(Loading) {
+void Loading::Describe(engine::FieldTable<Loading>& fields) {
   fields.field("NameSecne", &Loading::NameSecne)
       .field("ActiveMode", &Loading::ActiveMode)
       .field("LoadingFiller", &Loading::LoadingFiller)

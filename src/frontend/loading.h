@@ -13,6 +13,7 @@
 
 class Loading : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<Loading>& fields);
   // Entry 0 is the target; with ActiveMode, entry 0 is the free-ride scene and entry 1 the stunt scene.
   std::vector<std::string> NameSecne;
   bool ActiveMode = false;  // choose the target by the global mode

@@ -9,7 +9,7 @@
 #include "ride/level_free_manager.h"
 #include "ride/ui_game_manager.h"
 
-REGISTER_COMPONENT(AnimCoin) {
+void AnimCoin::Describe(engine::FieldTable<AnimCoin>& fields) {
   fields.field("coinUIText", &AnimCoin::coinUIText)
       .field("animatedCoinPrefab", &AnimCoin::animatedCoinPrefab)
       .field("target", &AnimCoin::target)

@@ -12,6 +12,7 @@
 
 class AnimCoin : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<AnimCoin>& fields);
   engine::Ref<engine::Text> coinUIText;             // the coin counter text
   engine::Ref<engine::GameObject> animatedCoinPrefab;  // one flying coin
   engine::Ref<engine::Transform> target;            // the coin counter

@@ -8,7 +8,7 @@
 #include "ride/level_free_manager.h"
 #include "ride/ui_game_manager.h"
 
-REGISTER_COMPONENT(FinishZone) {
+void FinishZone::Describe(engine::FieldTable<FinishZone>& fields) {
   fields.field("CameraPosition", &FinishZone::CameraPosition)
       .field("timeChange", &FinishZone::timeChange)
       .field("AudioWin", &FinishZone::AudioWin)

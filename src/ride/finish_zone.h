@@ -11,6 +11,7 @@
 
 class FinishZone : public engine::Component, public IWin {
  public:
+  static void Describe(engine::FieldTable<FinishZone>& fields);
   bool Win = false;                               // the finish was reached in this ride
   bool isSlow = false;                            // the win shot runs: the camera keeps turning to the bike
   engine::Ref<engine::Transform> CameraPosition;  // where the camera moves for the win shot

@@ -10,7 +10,7 @@
 #include "ride/level_free_manager.h"
 #include "ride/physic_motor.h"
 
-REGISTER_COMPONENT(GameplayManager) {
+void GameplayManager::Describe(engine::FieldTable<GameplayManager>& fields) {
   fields.field("_timeReset", &GameplayManager::_timeReset)
       .field("bikeControll", &GameplayManager::bikeControll)
       .field("CharControll", &GameplayManager::CharControll)

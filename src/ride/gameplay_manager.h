@@ -15,6 +15,7 @@
 
 class GameplayManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<GameplayManager>& fields);
   std::int32_t CurrentCharacter = 0;  // index of the selected rider
   std::int32_t CurrentMotor = 0;      // index of the selected bike
   float _timeReset = 1.0f;            // seconds after the spawn during which the bike ignores the controls

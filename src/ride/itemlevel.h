@@ -5,6 +5,7 @@
 
 class Itemlevel : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<Itemlevel>& fields);
   InformationLevel informationLevel;
 
   void Awake() override;

@@ -11,7 +11,7 @@
 #include "platform/prefs.h"
 #include "ride/ui_game_manager.h"
 
-REGISTER_COMPONENT(LevelFreeManager) {
+void LevelFreeManager::Describe(engine::FieldTable<LevelFreeManager>& fields) {
   fields.field("_Mode", &LevelFreeManager::_Mode)
       .method("InitLevel", &LevelFreeManager::InitLevel)
       .method("LoadLevel", &LevelFreeManager::LoadLevel)

@@ -10,6 +10,7 @@
 
 class LevelFreeManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<LevelFreeManager>& fields);
   std::vector<engine::Ref<Itemlevel>> listLevel;       // free-ride levels in child order
   std::vector<engine::Ref<Itemlevel>> ListLevelStunt;  // stunt levels in child order
   engine::Ref<Itemlevel> itemlevelFree;                // the free-ride level being played

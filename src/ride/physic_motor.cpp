@@ -10,7 +10,7 @@
 #include "ride/i_win.h"
 #include "ride/ui_game_manager.h"
 
-REGISTER_COMPONENT(PhysicMotor) {
+void PhysicMotor::Describe(engine::FieldTable<PhysicMotor>& fields) {
   fields.field("Dead", &PhysicMotor::Dead)
       .field("CurrentPosition", &PhysicMotor::CurrentPosition)
       .field("FxCoin", &PhysicMotor::FxCoin)

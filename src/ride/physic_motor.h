@@ -9,6 +9,7 @@
 
 class PhysicMotor : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<PhysicMotor>& fields);
   bool Dead = false;                               // a dead zone was touched in this ride
   engine::Ref<engine::Transform> CurrentPosition;  // respawn point: the spawn, then the last checkpoint
   engine::Ref<engine::ParticleSystem> FxCoin;      // played on each coin contact

@@ -6,7 +6,7 @@
 #include "platform/input.h"
 #include "ride/gameplay_manager.h"
 
-REGISTER_COMPONENT(RideTouchPad) {
+void RideTouchPad::Describe(engine::FieldTable<RideTouchPad>& fields) {
   fields.field("brakeValue", &RideTouchPad::brakeValue)
       .method("OnThrottle", &RideTouchPad::OnThrottle)
       .method("OnBrake", &RideTouchPad::OnBrake)

@@ -4,6 +4,7 @@
 // that writes the same inputs is never overridden by an idle pad.
 #pragma once
 
+#include "platform/fields.h"
 #include "platform/scene.h"
 
 class BikeControl;
@@ -11,6 +12,8 @@ class BikeControl;
 class RideTouchPad : public engine::Component {
  public:
   float brakeValue = -1.0f;  // accelBack while the brake is held (reverse once stopped)
+
+  static void Describe(engine::FieldTable<RideTouchPad>& fields);
 
   void OnThrottle(bool held);
   void OnBrake(bool held);

@@ -12,7 +12,7 @@
 #include "ride/anim_coin.h"
 #include "ride/level_free_manager.h"
 
-REGISTER_COMPONENT(UIGameManager) {
+void UIGameManager::Describe(engine::FieldTable<UIGameManager>& fields) {
   fields.field("CanvasMotor", &UIGameManager::CanvasMotor)
       .field("CameraMotor", &UIGameManager::CameraMotor)
       .field("UILoadingReplay", &UIGameManager::UILoadingReplay)

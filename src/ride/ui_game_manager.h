@@ -8,6 +8,7 @@
 
 class UIGameManager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<UIGameManager>& fields);
   engine::Ref<engine::GameObject> CanvasMotor;       // the HUD canvas
   engine::Ref<engine::GameObject> CameraMotor;       // the ride's camera rig
   engine::Ref<engine::GameObject> UILoadingReplay;   // a loading cover that HidePannelLoading takes away

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/game_components.h"
 #include "core/config.h"
 #include "platform/component_registry.h"
 #include "platform/device.h"
@@ -29,7 +30,9 @@ class LoadingWatcher : public engine::Component {
   }
 };
 
-REGISTER_COMPONENT(LoadingWatcher) { fields.field("bar", &LoadingWatcher::bar).field("percent", &LoadingWatcher::percent); }
+void DescribeLoadingWatcher(engine::FieldTable<LoadingWatcher>& fields) {
+  fields.field("bar", &LoadingWatcher::bar).field("percent", &LoadingWatcher::percent);
+}
 
 class LoadingTest : public ::testing::Test {
  protected:
@@ -38,6 +41,8 @@ class LoadingTest : public ::testing::Test {
     engine::EngineOptions options;
     options.assetDir = dir_.string();
     engine_ = std::make_unique<engine::Engine>(options);
+    app::RegisterGameComponents(engine_->components());
+    engine_->components().Add<LoadingWatcher>("LoadingWatcher", DescribeLoadingWatcher);
     engine_->SetDevice(std::make_unique<engine::ScriptedDevice>());
     Write("Free", R"({"objects":[{"name":"FreeMarker"}]})");
     Write("Stunt", R"({"objects":[{"name":"StuntMarker"}]})");
