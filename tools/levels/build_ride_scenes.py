@@ -85,7 +85,7 @@ class Level:
         cx, cy = mx + math.sin(a) * ROAD_T / 2, my - math.cos(a) * ROAD_T / 2
         self.items.append(obj(self.id("Ramp"), (cx, cy, 0), [
             {"type": "BoxCollider", "size": [r(length), ROAD_T, self.width]},
-            mesh(BOX, (length, ROAD_T, self.width), color or self.theme["ramp"])],
+            mesh(BOX, (length, ROAD_T, self.width), color or self.theme["ramp"], shadows=False)],
             rot=(0, 0, degrees), tag=self.theme["surface"], layer="Track"))
         self.x += dx
         self.y += dy
@@ -97,7 +97,7 @@ class Level:
             return
         size = [r(x1 - x0), r(h - ROAD_T), self.width - 0.4]
         self.items.append(obj(self.id("Block"), ((x0 + x1) / 2, self.y - ROAD_T - (h - ROAD_T) / 2, 0),
-                              [{"type": "BoxCollider", "size": size}, mesh(BOX, size, color)], layer="Track"))
+                              [{"type": "BoxCollider", "size": size}, mesh(BOX, size, color, shadows=False)], layer="Track"))
 
     def table(self, length, rise, degrees=9.0):
         """Up a slope, along a flat top, and down again."""
@@ -210,11 +210,11 @@ def building(level, x, z, i, j):
     children = []
     if level.theme.get("night"):
         children.append(obj("Windows", (0, 0, -math.copysign(w / 2 + 0.05, z)),
-                            [mesh(BOX, (w * 0.8, h * 0.8, 0.1), (0.9, 0.8, 0.5), emissive=[0.6, 0.5, 0.25])]))
+                            [mesh(BOX, (w * 0.8, h * 0.8, 0.1), (0.9, 0.8, 0.5), emissive=[0.6, 0.5, 0.25], shadows=False)]))
     else:
         children.append(obj("Windows", (0, 0, -math.copysign(w / 2 + 0.05, z)),
-                            [mesh(BOX, (w * 0.8, h * 0.7, 0.1), win, "stripes", [0.5, 0.5])]))
-    return obj(level.id("Building"), (x, level.theme.get("ground_y", 0) + h / 2, z), [mesh(BOX, (w, h, w), c)],
+                            [mesh(BOX, (w * 0.8, h * 0.7, 0.1), win, "stripes", [0.5, 0.5], shadows=False)]))
+    return obj(level.id("Building"), (x, level.theme.get("ground_y", 0) + h / 2, z), [mesh(BOX, (w, h, w), c, shadows=False)],
                children=children)
 
 
@@ -239,18 +239,15 @@ def container(level, x, z, i, j):
     stack = 1 + (i % 3)
     gy = level.theme.get("ground_y", 0)
     return obj(level.id("Containers"), (x, gy, z), children=[
-        obj(f"Box {k}", (0, 1.3 + k * 2.6, 0), [mesh(BOX, (6, 2.6, 2.5), cols[(i + k) % 4], "stripes", [1, 0.5])])
+        obj(f"Box {k}", (0, 1.3 + k * 2.6, 0), [mesh(BOX, (6, 2.6, 2.5), cols[(i + k) % 4], "stripes", [1, 0.5], shadows=False)])
         for k in range(stack)])
 
 
 def lamp(level, x, z, i, j):
     gy = level.y if abs(z) < 8 else level.theme.get("ground_y", 0)
     head = [mesh(SPHERE, (0.6, 0.4, 0.6), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6])]
-    if level.theme.get("night"):
-        head.append({"type": "Light", "type_": 1} if False else {"type": "Light", "type": 1})
-    comps_head = [mesh(SPHERE, (0.6, 0.4, 0.6), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6])]
-    kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28))]),
-            obj("Head", (0, 6.1, -math.copysign(0.6, z)), comps_head)]
+    kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28), shadows=False)]),
+            obj("Head", (0, 6.1, -math.copysign(0.6, z)), head)]
     return obj(level.id("Lamp"), (x, gy, z), children=kids)
 
 
@@ -260,7 +257,7 @@ def cone(level, x, z, i, j):
 
 def fence(level, x, z, i, j):
     return obj(level.id("Fence"), (x, level.theme.get("ground_y", 0) + 0.6, z),
-               [mesh(BOX, (5.5, 1.2, 0.15), (0.8, 0.8, 0.82), "stripes", [1, 1])])
+               [mesh(BOX, (5.5, 1.2, 0.15), (0.8, 0.8, 0.82), "stripes", [1, 1], shadows=False)])
 
 
 def level_object(level, index, mode_name):
@@ -302,9 +299,9 @@ CITY = {"surface": "street", "road": (0.3, 0.31, 0.33), "texture": "asphalt", "r
         "groundsky": [0.42, 0.4, 0.37], "ground": (0.45, 0.46, 0.44), "groundtex": "asphalt",
         "buildings": [(0.75, 0.7, 0.62), (0.55, 0.6, 0.68), (0.7, 0.5, 0.42), (0.85, 0.82, 0.75)]}
 PARK = dict(CITY, ground=(0.3, 0.55, 0.25), groundtex="grass", leaves=(0.22, 0.5, 0.2), ramp=(0.65, 0.55, 0.35))
-QUARRY = {"surface": "dirt", "road": (0.55, 0.42, 0.28), "texture": None, "ramp": (0.62, 0.48, 0.3),
+QUARRY = {"surface": "dirt", "road": (0.5, 0.36, 0.22), "texture": "stripes", "ramp": (0.62, 0.48, 0.3),
           "block": (0.5, 0.4, 0.3), "bump": (0.5, 0.38, 0.25), "sky": [0.45, 0.6, 0.82], "horizon": [0.85, 0.8, 0.7],
-          "groundsky": [0.5, 0.42, 0.32], "ground": (0.6, 0.5, 0.36), "rock": (0.62, 0.55, 0.45),
+          "groundsky": [0.5, 0.42, 0.32], "ground": (0.72, 0.62, 0.45), "groundtex": "grass", "rock": (0.62, 0.55, 0.45),
           "sunrot": (40, -60, 0), "suncolor": [1, 0.92, 0.8]}
 HARBOUR = {"surface": "street", "road": (0.42, 0.36, 0.3), "texture": "stripes", "ramp": (0.5, 0.4, 0.3),
            "block": (0.35, 0.3, 0.26), "bump": (0.4, 0.36, 0.3), "sky": [0.4, 0.55, 0.75], "horizon": [0.78, 0.82, 0.86],
@@ -319,11 +316,11 @@ MOUNTAIN = {"surface": "street", "road": (0.32, 0.32, 0.34), "texture": "asphalt
             "block": (0.55, 0.55, 0.58), "bump": (0.5, 0.5, 0.5), "sky": [0.25, 0.45, 0.85], "horizon": [0.85, 0.9, 0.98],
             "groundsky": [0.8, 0.82, 0.85], "ground": None, "ground_y": -60.0, "rock": (0.85, 0.86, 0.9),
             "fog": 0.004, "sunrot": (35, 20, 0), "pit": None}
-NIGHT = dict(CITY, sky=[0.02, 0.03, 0.08], horizon=[0.1, 0.1, 0.2], groundsky=[0.05, 0.05, 0.08], sun=0.25,
-             suncolor=[0.6, 0.7, 1.0], ambient=0.3, night=True, fog=0.01,
+NIGHT = dict(CITY, sky=[0.02, 0.03, 0.1], horizon=[0.12, 0.12, 0.25], groundsky=[0.08, 0.08, 0.12], sun=0.35,
+             suncolor=[0.6, 0.7, 1.0], ambient=0.45, night=True, fog=0.01, groundtex=None,
              buildings=[(0.2, 0.2, 0.25), (0.25, 0.22, 0.3), (0.18, 0.2, 0.22)])
-ARENA = dict(NIGHT, surface="street", road=(0.18, 0.18, 0.22), ramp=(0.85, 0.15, 0.1), block=(0.25, 0.25, 0.3),
-             ground=(0.12, 0.12, 0.15), groundtex="checker", pit=(0.9, 0.2, 0.1, 0.6))
+ARENA = dict(NIGHT, surface="street", lampcolor=[0.6, 0.8, 1.0], road=(0.22, 0.22, 0.28), ramp=(0.85, 0.15, 0.1), block=(0.25, 0.25, 0.3),
+             ground=(0.12, 0.12, 0.15), groundtex=None, pit=(0.55, 0.1, 0.06, 1))
 YARD = dict(CITY, ramp=(0.9, 0.75, 0.1), ground=(0.5, 0.5, 0.48), groundtex="checker", pit=(0.1, 0.1, 0.1, 1))
 ROOFTOP = dict(CITY, ground=None, ground_y=-30.0, road=(0.5, 0.5, 0.52), texture="checker", ramp=(0.8, 0.3, 0.2),
                block=(0.6, 0.58, 0.55), sky=[0.5, 0.4, 0.7], horizon=[1.0, 0.75, 0.55], sunrot=(15, -70, 0),
@@ -394,8 +391,8 @@ def free_levels():
     l.straight(90); l.coins(8, 4); l.bumps(4, 6); l.straight(40); l.checkpoint(); l.table(30, 3.0); l.straight(40)
     l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.table(25, 2.0)
     l.straight(40); l.finish()
-    l.items += side_rows(l, building, 0, l.x, 15, 20, 4)
-    l.items += side_rows(l, lamp, 0, l.x, 24, 5.5)
+    l.items += side_rows(l, building, 0, l.x, 22, 20, 4)
+    l.items += side_rows(l, lamp, 0, l.x, 30, 5.5)
     out.append(l)
     return out
 
@@ -411,7 +408,7 @@ def stunt_levels():
         ("Level 4", QUARRY, 300, 900, [("s", 110), ("c", 8), ("jump", 3.0, 7.0, True, 2.2), ("s", 30), ("bumps", 4), ("cp",), ("s", 40), ("jump", 3.0, 7.5, True, 2.2), ("s", 40)], rock),
         ("Level 5", PIER, 360, 1080, [("s", 130), ("c", 6), ("jump", 3.0, 6.5, False, 1.8), ("s", 30), ("cp",), ("table", 25, 3.0), ("s", 30), ("jump", 3.5, 7.0, False, 2.0), ("s", 40)], container),
         ("Level 6", CANYON, 420, 1260, [("s", 140), ("jump", 3.5, 9.0, True, 2.7), ("s", 40), ("c", 6), ("cp",), ("bumps", 5), ("s", 40), ("jump", 4.0, 9.0, True, 3.2), ("s", 40)], rock),
-        ("Level 7", ARENA, 480, 1440, [("s", 150), ("c", 6), ("jump", 4.0, 8.0, True, 2.0), ("s", 40), ("cp",), ("table", 25, 3.0), ("s", 40), ("jump", 4.0, 8.5, True, 2.0), ("s", 30), ("c", 6), ("s", 30)], lamp),
+        ("Level 7", ARENA, 480, 1440, [("s", 150), ("c", 6), ("jump", 4.0, 8.0, True, 2.0), ("s", 40), ("cp",), ("table", 25, 3.0), ("s", 40), ("jump", 4.0, 8.5, True, 2.0), ("s", 30), ("c", 6), ("s", 30)], fence),
         ("Level 8", SKY, 600, 1800, [("s", 160), ("c", 6), ("jump", 4.5, 8.5, False, 2.2), ("s", 40), ("cp",), ("bumps", 4), ("s", 40), ("jump", 4.5, 9.0, False, 2.2), ("s", 30), ("c", 8), ("s", 30)], rock),
     ]
     for name, theme, coin, bonus, steps, deco in plan:
