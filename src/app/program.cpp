@@ -11,7 +11,9 @@ Program GameProgram() {
   AddAudioAndUi(program);
   AddRideOptions(program);
   AddRideRun(program);
+  AddServices(program);
   AddScriptRunner(program);
+  AddRandomSeed(program);
   AddWindow(program);
   return program;
 }

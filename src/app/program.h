@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace app {
 using ComponentSet = std::function<void(engine::ComponentRegistry&)>;
 // Runs once the Engine and its stores exist, before the first scene loads (backends, run scripts...).
 using SetupHook = std::function<void(const Options&, engine::Engine&)>;
+// Runs before the Engine exists, once the data folder does; a result ends the program with that exit code
+// (a dump of what a store holds, say).
+using EarlyCommand = std::function<std::optional<int>(const Options&, const std::string& dataDir)>;
 // Adds figures to the --report line (the bike's distance, the frame cost, ...).
 using ReportContributor = std::function<void(engine::Engine&, engine::Json&)>;
 // Names the scene to start in when the command line names none (a ride chosen on the command line, say);
@@ -32,6 +36,7 @@ using WindowedRunner = std::function<int(const Options&, engine::Engine&)>;
 struct Program {
   std::vector<ComponentSet> components;  // registered in this order into each Engine
   std::vector<ExtraOption> options;
+  std::vector<EarlyCommand> earlyCommands;  // run in this order, before the player's data is opened
   std::vector<SetupHook> setupHooks;  // run in this order
   std::vector<ReportContributor> reportContributors;
   std::vector<FirstSceneChooser> firstScene;
@@ -45,7 +50,9 @@ Program GameProgram();
 void AddAudioAndUi(Program& program);   // audio_ui_setup.cpp
 void AddRideOptions(Program& program);  // ride_options.cpp
 void AddRideRun(Program& program);      // ride_run.cpp
+void AddServices(Program& program);     // services_setup.cpp
 void AddScriptRunner(Program& program); // script_runner.cpp
+void AddRandomSeed(Program& program);   // random_seed.cpp
 void AddWindow(Program& program);       // window_runner.cpp
 
 }  // namespace app
