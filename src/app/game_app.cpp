@@ -13,19 +13,6 @@
 namespace app {
 namespace {
 
-std::vector<ReportContributor>& Contributors() {
-  static std::vector<ReportContributor> list;
-  return list;
-}
-std::vector<SetupHook>& SetupHooks() {
-  static std::vector<SetupHook> list;
-  return list;
-}
-WindowedRunner& Windowed() {
-  static WindowedRunner runner;
-  return runner;
-}
-
 constexpr const char* kApplicationId = "com.motostudio.motorbike";
 
 engine::Json PrefsAsJson(const engine::PrefStore& store) {
@@ -41,9 +28,14 @@ std::string Printable(const engine::Json& json) { return json.dump(-1, ' ', fals
 
 }  // namespace
 
-void AddReportContributor(ReportContributor contributor) { Contributors().push_back(std::move(contributor)); }
-void AddSetupHook(SetupHook hook) { SetupHooks().push_back(std::move(hook)); }
-void SetWindowedRunner(WindowedRunner runner) { Windowed() = std::move(runner); }
+int ExitCodeAfterSaving(const engine::PrefStore& prefs, int code, std::ostream& err) {
+  auto unsaved = prefs.UnsavedKeys();
+  if (unsaved.empty()) return code;
+  err << "motorbike: the player's data could not be saved:";
+  for (const auto& key : unsaved) err << " \"" << key << '"';
+  err << '\n';
+  return code != 0 ? code : 1;
+}
 
 bool ReachedLimit(const Options& options, engine::Engine& engine) {
   if (engine.quitRequested()) return true;
@@ -56,7 +48,7 @@ void RunHeadless(const Options& options, engine::Engine& engine) {
   while (!ReachedLimit(options, engine)) engine.StepFrames(1);
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const Program& program) {
   auto wallStart = std::chrono::steady_clock::now();
   std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   std::string error;
@@ -64,10 +56,12 @@ int Run(const Options& options) {
     std::cerr << "motorbike: " << error << '\n';
     return 1;
   }
-  auto prefs = engine::OpenSqlitePrefStore(dataDir + "/prefs.sqlite3");
+  std::string storePath = dataDir + "/prefs.sqlite3";
+  engine::PrefStoreOpening opening;
+  auto prefs = engine::OpenSqlitePrefStore(storePath, &opening);
   if (!prefs) {
     // Without its store the game would lose everything the player earns: refuse to start instead.
-    std::cerr << "motorbike: cannot open the player's data in " << dataDir << '\n';
+    std::cerr << "motorbike: cannot use the player's data in " << storePath << '\n';
     return 1;
   }
   if (options.prefsDump) {
@@ -79,11 +73,17 @@ int Run(const Options& options) {
   if (!options.assetDir.empty()) engineOptions.assetDir = options.assetDir;
   engineOptions.headless = options.headless;
   engine::Engine engine(engineOptions);
+  for (const auto& registerSet : program.components) registerSet(engine.components());
   engine.SetPrefs(std::move(prefs));
   engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));
+  if (!opening.keptAs.empty()) {
+    engine.device().ShowToast("Your saved data was damaged: " + std::to_string(opening.salvaged) +
+                                  " entries were recovered, the damaged file is kept",
+                              engine.clock().realtimeSinceStartup());
+  }
   engine::layers::LoadNames(engineOptions.assetDir + "/settings/layers.json");
   if (!engine.scenes().LoadBuildList(engineOptions.assetDir + "/settings/build.json")) return 1;
-  for (auto& hook : SetupHooks()) hook(options, engine);
+  for (const auto& hook : program.setupHooks) hook(options, engine);
 
   std::string first = options.scene;
   if (first.empty() && !engine.scenes().buildList().empty()) first = engine.scenes().buildList().front();
@@ -93,13 +93,14 @@ int Run(const Options& options) {
   }
 
   int code = 0;
-  if (!options.headless && Windowed()) {
-    code = Windowed()(options, engine);
+  if (!options.headless && program.windowed) {
+    code = program.windowed(options, engine);
   } else {
     if (!options.headless) engine::Log("motorbike: this build has no window backend; running headless");
     RunHeadless(options, engine);
   }
   engine.Quit();  // the quit notification is how the game saves on the way out
+  code = ExitCodeAfterSaving(engine.prefs(), code, std::cerr);
 
   if (options.report) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -107,7 +108,7 @@ int Run(const Options& options) {
                         {"frames", engine.clock().frameCount()},
                         {"game_seconds", engine.clock().time()},
                         {"wall_seconds", wall}};
-    for (auto& contributor : Contributors()) contributor(engine, report);
+    for (const auto& contributor : program.reportContributors) contributor(engine, report);
     std::cout << Printable(report) << '\n';
   }
   return code;

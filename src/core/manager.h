@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/database.h"
@@ -11,6 +12,7 @@
 
 class Manager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<Manager>& fields);  // for scene data and cloning
   static inline engine::Ref<Manager> instance;
   // The wallet in memory; empty until the load sequence has read it.
   static inline std::optional<Database> database;
@@ -47,4 +49,13 @@ class Manager : public engine::Component {
 
  private:
   void SaveTimePlay();
+  template <class Record>
+  void ReadOwnership(const char* key, Record& live);
+  // Writes a record, first keeping aside an unreadable value that could not be kept when it was read.
+  bool Write(const std::string& key, const std::string& text);
+  void Guard(const std::string& key);
+
+  bool unsavedMotor_ = false;      // the last write of the bike list failed
+  bool unsavedCharacter_ = false;  // the same for the rider list
+  std::set<std::string> guarded_;  // keys holding an unreadable value not yet kept aside
 };
