@@ -18,7 +18,7 @@ void IKPointsClass::Describe(engine::FieldTable<IKPointsClass>& fields) {
       .field("leftFoot", &IKPointsClass::leftFoot);
 }
 
-REGISTER_COMPONENT(BikeAnimation) {
+void BikeAnimation::Describe(engine::FieldTable<BikeAnimation>& fields) {
   fields.field("ikActive", &BikeAnimation::ikActive)
       .field("RestTime", &BikeAnimation::RestTime)
       .field("IKPoints", &BikeAnimation::IKPoints)

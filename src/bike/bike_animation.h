@@ -15,6 +15,7 @@ class BikeControl;
 
 class BikeAnimation : public engine::Component, public engine::AnimatorIKListener {
  public:
+  static void Describe(engine::FieldTable<BikeAnimation>& fields);  // for scene data and cloning
   engine::Ref<engine::Animator> animator;
   bool ikActive = true;
   float RestTime = 5.0f;  // s off the bike after a crash

@@ -15,7 +15,7 @@
 using engine::Vec3;
 using engine::mathf::Clamp;
 
-REGISTER_COMPONENT(BikeCamera) {
+void BikeCamera::Describe(engine::FieldTable<BikeCamera>& fields) {
   fields.field("target", &BikeCamera::target)
       .field("BikerMan", &BikeCamera::BikerMan)
       .field("smooth", &BikeCamera::smooth)

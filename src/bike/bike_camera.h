@@ -13,6 +13,7 @@ class BikeControl;
 
 class BikeCamera : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<BikeCamera>& fields);  // for scene data and cloning
   engine::Ref<engine::Transform> target;    // the bike root being followed
   engine::Ref<engine::Transform> BikerMan;  // watched while the rider is off the bike
   engine::Ref<engine::Camera> camera;

@@ -5,7 +5,7 @@
 #include "bike/bike_control.h"
 #include "platform/component_registry.h"
 
-REGISTER_COMPONENT(BikeSwitch) {
+void BikeSwitch::Describe(engine::FieldTable<BikeSwitch>& fields) {
   fields.field("Bikes", &BikeSwitch::Bikes)
       .field("MyCamera", &BikeSwitch::MyCamera)
       .method("CurrentBikeActive", &BikeSwitch::CurrentBikeActive);

@@ -7,6 +7,7 @@
 
 class BikeSwitch : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<BikeSwitch>& fields);  // for scene data and cloning
   std::vector<engine::Ref<engine::Transform>> Bikes;
   engine::Ref<engine::Transform> MyCamera;
 

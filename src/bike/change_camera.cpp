@@ -10,7 +10,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 
-REGISTER_COMPONENT(ChangeCamera) {
+void ChangeCamera::Describe(engine::FieldTable<ChangeCamera>& fields) {
   fields.field("CameraPosition", &ChangeCamera::CameraPosition)
       .field("timeFollow", &ChangeCamera::timeFollow)
       .field("timeSlow", &ChangeCamera::timeSlow)

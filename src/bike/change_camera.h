@@ -9,6 +9,7 @@ class BikeCamera;
 
 class ChangeCamera : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<ChangeCamera>& fields);  // for scene data and cloning
   bool isSlow = false;
   engine::Ref<engine::Transform> CameraPosition;  // where the camera flies to
   float timeFollow = 1.0f;  // length of the slow motion (game seconds)

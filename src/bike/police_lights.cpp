@@ -4,7 +4,7 @@
 #include "platform/component_registry.h"
 #include "platform/time.h"
 
-REGISTER_COMPONENT(PoliceLights) {
+void PoliceLights::Describe(engine::FieldTable<PoliceLights>& fields) {
   fields.field("activeLight", &PoliceLights::activeLight)
       .field("time", &PoliceLights::time)
       .field("policeAudioSource", &PoliceLights::policeAudioSource)

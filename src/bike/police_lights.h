@@ -8,6 +8,7 @@
 
 class PoliceLights : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<PoliceLights>& fields);  // for scene data and cloning
   bool activeLight = true;
   float time = 20.0f;  // flash steps per second
   engine::Ref<engine::AudioSource> policeAudioSource;  // the siren; keeps playing muted while the bar is off

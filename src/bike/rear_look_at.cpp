@@ -3,7 +3,7 @@
 
 #include "platform/component_registry.h"
 
-REGISTER_COMPONENT(RearLookAt) {
+void RearLookAt::Describe(engine::FieldTable<RearLookAt>& fields) {
   fields.field("target", &RearLookAt::target).field("position", &RearLookAt::position);
 }
 

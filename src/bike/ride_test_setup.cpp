@@ -10,7 +10,7 @@
 #include "platform/engine.h"
 #include "platform/time.h"
 
-REGISTER_COMPONENT(RideTestSetup) {
+void RideTestSetup::Describe(engine::FieldTable<RideTestSetup>& fields) {
   fields.field("bikeTemplate", &RideTestSetup::bikeTemplate)
       .field("riderTemplate", &RideTestSetup::riderTemplate)
       .field("spawnPoint", &RideTestSetup::spawnPoint)

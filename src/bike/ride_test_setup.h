@@ -11,6 +11,7 @@ class BikeControl;
 
 class RideTestSetup : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<RideTestSetup>& fields);  // for scene data and cloning
   const engine::Template* bikeTemplate = nullptr;
   const engine::Template* riderTemplate = nullptr;
   engine::Ref<engine::Transform> spawnPoint;  // empty: this object

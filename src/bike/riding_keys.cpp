@@ -7,8 +7,6 @@
 #include "platform/component_registry.h"
 #include "platform/input.h"
 
-REGISTER_COMPONENT(RidingKeys) {}
-
 void RidingKeys::Awake() { camera_ = GetComponent<BikeCamera>(); }
 
 void RidingKeys::Update() {

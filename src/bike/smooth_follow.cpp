@@ -4,7 +4,7 @@
 #include "platform/component_registry.h"
 #include "platform/time.h"
 
-REGISTER_COMPONENT(SmoothFollow) {
+void SmoothFollow::Describe(engine::FieldTable<SmoothFollow>& fields) {
   fields.field("target", &SmoothFollow::target)
       .field("distance", &SmoothFollow::distance)
       .field("height", &SmoothFollow::height)

@@ -5,6 +5,7 @@
 
 class SmoothFollow : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<SmoothFollow>& fields);  // for scene data and cloning
   static inline engine::Ref<SmoothFollow> Instance;  // the last one started
   engine::Ref<engine::Transform> target;
   float distance = 3.8f;         // m behind the target

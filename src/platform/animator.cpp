@@ -24,7 +24,7 @@ void IKLimb::Describe(FieldTable<IKLimb>& fields) {
   fields.field("upper", &IKLimb::upper).field("lower", &IKLimb::lower).field("end", &IKLimb::end);
 }
 
-REGISTER_COMPONENT(Animator) {
+void Animator::Describe(FieldTable<Animator>& fields) {
   fields.field("poses", &Animator::poses)
       .field("leftFoot", &Animator::leftFoot)
       .field("rightFoot", &Animator::rightFoot)

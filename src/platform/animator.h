@@ -51,6 +51,7 @@ class AnimatorIKListener {
 
 class Animator : public Component {
  public:
+  static void Describe(FieldTable<Animator>& fields);  // for scene data and cloning
   std::vector<AnimatorPose> poses;
   IKLimb leftFoot, rightFoot, leftHand, rightHand;
   float blendTime = 0.2f;  // s for a pose's weight to go from 0 to 1

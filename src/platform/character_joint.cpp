@@ -5,7 +5,7 @@
 
 namespace engine {
 
-REGISTER_COMPONENT(CharacterJoint) {
+void CharacterJoint::Describe(FieldTable<CharacterJoint>& fields) {
   fields.field("connectedBody", &CharacterJoint::connectedBody)
       .field("swingLimit", &CharacterJoint::swingLimit)
       .field("twistLimit", &CharacterJoint::twistLimit);

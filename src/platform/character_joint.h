@@ -14,6 +14,7 @@ struct JointData;
 
 class CharacterJoint : public Component {
  public:
+  static void Describe(FieldTable<CharacterJoint>& fields);  // for scene data and cloning
   CharacterJoint();
   ~CharacterJoint() override;
 

@@ -1,7 +1,9 @@
 // One line per engine component type; scene data names them by these names.
 #include "platform/engine_components.h"
 
+#include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/character_joint.h"
 #include "platform/component_registry.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -25,6 +27,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<CapsuleCollider>("CapsuleCollider");
   registry.Add<MeshCollider>("MeshCollider");
   registry.Add<WheelCollider>("WheelCollider");
+  registry.Add<CharacterJoint>("CharacterJoint");
+  // animator.h
+  registry.Add<Animator>("Animator");
   // audio.h
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener", NoFields);
