@@ -3,6 +3,7 @@
 
 #include "bike/bike_control.h"
 #include "core/config.h"
+#include "platform/character_joint.h"
 #include "platform/component_registry.h"
 #include "platform/physics_world.h"
 #include "platform/time.h"
@@ -64,16 +65,25 @@ void BikeAnimation::SetupChar() {
   myRotation = player->localRotation();
   bodies_.clear();
   colliders_.clear();
+  joints_.clear();
   for (auto* b : player->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) bodies_.push_back(b);
   for (auto* c : player->gameObject().GetComponentsInChildren<engine::Collider>(true)) colliders_.push_back(c);
+  for (auto* j : player->gameObject().GetComponentsInChildren<engine::CharacterJoint>(true)) joints_.push_back(j);
   DisableRagdoll(true);
 }
 
+// An animated bone's body has no collider to touch anything with, so it also leaves the physics world
+// until the ragdoll is live again; it comes back at its bone's pose.
 void BikeAnimation::DisableRagdoll(bool active) {
-  for (auto& b : bodies_)
-    if (b) b->isKinematic = !active;
+  for (auto& b : bodies_) {
+    if (!b) continue;
+    b->isKinematic = !active;
+    if (b->enabled() != active) b->setEnabled(active);
+  }
   for (auto& c : colliders_)
     if (c && c->enabled() != active) c->setEnabled(active);
+  for (auto& j : joints_)
+    if (j && j->enabled() != active) j->setEnabled(active);
 }
 
 // ---- every physics step ----------------------------------------------------------------------------------

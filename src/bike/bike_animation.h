@@ -9,6 +9,7 @@
 #include "bike/ik_points_class.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/character_joint.h"
 #include "platform/physics.h"
 
 class BikeControl;
@@ -58,4 +59,5 @@ class BikeAnimation : public engine::Component, public engine::AnimatorIKListene
 
   std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // the ragdoll's, found once
   std::vector<engine::Ref<engine::Collider>> colliders_;
+  std::vector<engine::Ref<engine::CharacterJoint>> joints_;
 };

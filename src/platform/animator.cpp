@@ -140,8 +140,7 @@ void Animator::Evaluate(float dt) {
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
-    if (goal.positionWeight > 0.0f) SolveTwoBoneIK(*upper, *lower, *end, goal.position, goal.positionWeight);
-    if (goal.rotationWeight > 0.0f) end->setRotation(mathf::Slerp(end->rotation(), goal.rotation, goal.rotationWeight));
+    SolveTwoBoneIK(*upper, *lower, *end, goal.position, goal.positionWeight, goal.rotation, goal.rotationWeight);
   }
 }
 

@@ -17,37 +17,57 @@ Quat FromTo(const Vec3& from, const Vec3& to) {
   float d = glm::dot(f, t);
   if (d > 0.99999f) return Quat(1, 0, 0, 0);
   Vec3 axis = glm::cross(f, t);
-  if (glm::length(axis) < 1e-6f) {
-    axis = glm::cross(f, std::fabs(f.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
-  }
+  if (glm::length(axis) < 1e-6f) axis = glm::cross(f, std::fabs(f.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
   return glm::angleAxis(std::acos(mathf::Clamp(d, -1.0f, 1.0f)), glm::normalize(axis));
 }
 
 }  // namespace
 
-void SolveTwoBoneIK(Transform& upper, Transform& lower, const Transform& end, const Vec3& target, float weight) {
+void SolveTwoBoneIK(Transform& upper, Transform& lower, Transform& end, const Vec3& target, float weight,
+                    const Quat& endRotation, float rotationWeight) {
   weight = mathf::Clamp01(weight);
-  if (weight <= 0.0f) return;
-  Vec3 a = upper.position(), b = lower.position(), c = end.position();
-  Vec3 t = c + (target - c) * weight;
+  rotationWeight = mathf::Clamp01(rotationWeight);
+  if (weight <= 0.0f && rotationWeight <= 0.0f) return;
+  // World poses of the chain from one walk up to upper's parent.
+  Transform* parent = upper.parent();
+  Vec3 origin = parent ? parent->position() : Vec3(0.0f);
+  Quat frame = parent ? parent->rotation() : Quat(1, 0, 0, 0);
+  Quat qa = glm::normalize(frame * upper.localRotation());
+  Vec3 a = origin + frame * upper.localPosition();
+  Quat qb = glm::normalize(qa * lower.localRotation());
+  Vec3 b = a + qa * lower.localPosition();
+  Vec3 c = b + qb * end.localPosition();
+
   float lab = glm::length(b - a), lcb = glm::length(c - b);
-  if (lab < 1e-5f || lcb < 1e-5f) return;
-  constexpr float kSlack = 1e-4f;
-  float lat = mathf::Clamp(glm::length(t - a), std::fabs(lab - lcb) + kSlack, lab + lcb - kSlack);
-
-  Vec3 axis = glm::cross(c - a, b - a);
-  if (glm::length(axis) < 1e-6f) axis = lower.right();
-  axis = glm::normalize(axis);
-
-  float rootNow = AngleBetween(c - a, b - a);
-  float midNow = AngleBetween(a - b, c - b);
-  float rootWanted = std::acos(mathf::Clamp((lcb * lcb - lab * lab - lat * lat) / (-2.0f * lab * lat), -1.0f, 1.0f));
-  float midWanted = std::acos(mathf::Clamp((lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb), -1.0f, 1.0f));
-
-  lower.setRotation(glm::angleAxis(midWanted - midNow, axis) * lower.rotation());
-  upper.setRotation(glm::angleAxis(rootWanted - rootNow, axis) * upper.rotation());
-  Vec3 reach = end.position() - a;
-  if (glm::length(reach) > 1e-6f && glm::length(t - a) > 1e-6f) upper.setRotation(FromTo(reach, t - a) * upper.rotation());
+  if (weight > 0.0f && lab > 1e-5f && lcb > 1e-5f) {
+    Vec3 t = c + (target - c) * weight;
+    constexpr float kSlack = 1e-4f;
+    float lat = mathf::Clamp(glm::length(t - a), std::fabs(lab - lcb) + kSlack, lab + lcb - kSlack);
+    Vec3 axis = glm::cross(c - a, b - a);
+    if (glm::length(axis) < 1e-6f) axis = qb * Vec3(1, 0, 0);
+    axis = glm::normalize(axis);
+    float rootNow = AngleBetween(c - a, b - a);
+    float midNow = AngleBetween(a - b, c - b);
+    float rootWanted = std::acos(mathf::Clamp((lcb * lcb - lab * lab - lat * lat) / (-2.0f * lab * lat), -1.0f, 1.0f));
+    float midWanted = std::acos(mathf::Clamp((lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb), -1.0f, 1.0f));
+    Quat bend = glm::angleAxis(midWanted - midNow, axis);
+    Quat swing = glm::angleAxis(rootWanted - rootNow, axis);
+    qb = swing * bend * qb;
+    qa = swing * qa;
+    // Then the whole limb onto the target.
+    Vec3 reach = (a + qa * lower.localPosition() + qb * end.localPosition()) - a;
+    if (glm::length(reach) > 1e-6f && glm::length(t - a) > 1e-6f) {
+      Quat onto = FromTo(reach, t - a);
+      qa = onto * qa;
+      qb = onto * qb;
+    }
+    upper.setLocalRotation(glm::inverse(frame) * qa);
+    lower.setLocalRotation(glm::inverse(qa) * qb);
+  }
+  if (rotationWeight > 0.0f) {
+    Quat qe = qb * end.localRotation();
+    end.setLocalRotation(glm::inverse(qb) * mathf::Slerp(qe, endRotation, rotationWeight));
+  }
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ using physics_detail::JointData;
 
 namespace {
 
-constexpr int kJointIterations = 30;
+constexpr int kJointIterations = 10;
 
 void Part(PhysicsWorld::Impl& w, JointData& j) {
   if (!j.constraint) return;
