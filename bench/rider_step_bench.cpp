@@ -72,14 +72,39 @@ struct Ride {
 // Six 1/60 s frames hold five 0.02 s physics steps: one iteration is five steps and what frames do.
 constexpr int kFrames = 6;
 constexpr int kSteps = 5;
+constexpr int kLap = 60;  // iterations: 6 s of riding, over the bumps and short of the ramps
 
-void RunRide(benchmark::State& state, Rider rider) {
+// Only the physics steps, as the tick runs them: the FixedUpdate pass, the world's step, the contacts.
+void FixedSteps(engine::Engine& engine, double& now) {
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::Get();
+  for (int i = 0; i < kSteps; ++i) {
+    now += 0.02;
+    engine.clock().BeginFrame(0.02f, now);
+    while (engine.clock().TakeFixedStep()) {
+      engine.world().FixedUpdatePass();
+      physics.PhysicsStep(engine.clock().fixedDeltaTime());
+      physics.DeliverContacts();
+    }
+    engine.clock().EndFixedSteps();
+  }
+}
+
+enum class Work { Frames, PhysicsOnly };
+
+void RunRide(benchmark::State& state, Rider rider, Work work = Work::Frames) {
   Ride ride(rider);
   if (rider == Rider::Ragdoll) ride.Throw();
-  int iterations = 0;
+  int iterations = 0, crashedIterations = 0;
+  double now = ride.engine->clock().realtimeSinceStartup();
   for (auto _ : state) {
-    ride.engine->StepFrames(kFrames);
-    if (++iterations % 200 == 0) {  // back to the start line (and, for the ragdoll, up into the air again)
+    if (work == Work::Frames) {
+      ride.engine->StepFrames(kFrames);
+    } else {
+      FixedSteps(*ride.engine, now);
+    }
+    if (rider != Rider::Ragdoll && ride.bike->crash) ++crashedIterations;
+    // Back to the start line before the ramps (and, for the ragdoll, up into the air again).
+    if (++iterations % kLap == 0) {
       state.PauseTiming();
       ride.bike->myRigidbody->setPosition(ride.start);
       ride.bike->myRigidbody->setRotation(ride.facing);
@@ -89,6 +114,8 @@ void RunRide(benchmark::State& state, Rider rider) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kSteps);
+  // A seated ride that threw its rider would be measuring the ragdoll; this says it did not.
+  state.counters["crashed_share"] = iterations > 0 ? static_cast<double>(crashedIterations) / iterations : 0.0;
   state.counters["us_per_step"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kSteps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -96,9 +123,16 @@ void RunRide(benchmark::State& state, Rider rider) {
 void BM_BikeAlone(benchmark::State& state) { RunRide(state, Rider::None); }
 void BM_BikeWithRiderAndCamera(benchmark::State& state) { RunRide(state, Rider::Seated); }
 void BM_BikeWithRagdollInFlight(benchmark::State& state) { RunRide(state, Rider::Ragdoll); }
+// The physics steps alone (no frame work: the camera and the animator run in frames).
+void BM_PhysicsOnlyBikeAlone(benchmark::State& state) { RunRide(state, Rider::None, Work::PhysicsOnly); }
+void BM_PhysicsOnlyBikeWithRider(benchmark::State& state) { RunRide(state, Rider::Seated, Work::PhysicsOnly); }
+void BM_PhysicsOnlyBikeWithRagdoll(benchmark::State& state) { RunRide(state, Rider::Ragdoll, Work::PhysicsOnly); }
 
 }  // namespace
 
 BENCHMARK(BM_BikeAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BikeWithRiderAndCamera)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BikeWithRagdollInFlight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOnlyBikeAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOnlyBikeWithRider)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOnlyBikeWithRagdoll)->Unit(benchmark::kMicrosecond);

@@ -131,16 +131,31 @@ void Animator::Evaluate(float dt) {
     if (s.weight <= 0.0f) continue;
     for (size_t b = 0; b < p.bones.size(); ++b) {
       Transform* bone = p.bones[b].bone.get();
-      if (bone) bone->setLocalRotation(mathf::Slerp(bone->localRotation(), s.rotations[b], s.weight));
+      if (!bone) continue;
+      bone->setLocalRotation(s.weight >= 1.0f ? s.rotations[b] : mathf::Slerp(bone->localRotation(), s.rotations[b], s.weight));
     }
   }
   if (listener_) listener_->OnAnimatorIK(0);
+  // Hands usually share one parent bone and feet another: each parent's world pose is walked up once.
+  Transform* knownParent[2] = {nullptr, nullptr};
+  Vec3 parentPosition[2];
+  Quat parentRotation[2];
   for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
-    SolveTwoBoneIK(*upper, *lower, *end, goal.position, goal.positionWeight, goal.rotation, goal.rotationWeight);
+    if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
+    Transform* parent = upper->parent();
+    int slot = knownParent[0] == parent ? 0 : (knownParent[1] == parent ? 1 : -1);
+    if (slot < 0) {
+      slot = knownParent[0] ? 1 : 0;
+      knownParent[slot] = parent;
+      parentPosition[slot] = parent ? parent->position() : Vec3(0.0f);
+      parentRotation[slot] = parent ? parent->rotation() : Quat(1, 0, 0, 0);
+    }
+    SolveTwoBoneIK(parentPosition[slot], parentRotation[slot], *upper, *lower, *end, goal.position,
+                   goal.positionWeight, goal.rotation, goal.rotationWeight);
   }
 }
 

@@ -25,13 +25,17 @@ Quat FromTo(const Vec3& from, const Vec3& to) {
 
 void SolveTwoBoneIK(Transform& upper, Transform& lower, Transform& end, const Vec3& target, float weight,
                     const Quat& endRotation, float rotationWeight) {
+  Transform* parent = upper.parent();
+  SolveTwoBoneIK(parent ? parent->position() : Vec3(0.0f), parent ? parent->rotation() : Quat(1, 0, 0, 0), upper,
+                 lower, end, target, weight, endRotation, rotationWeight);
+}
+
+void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Transform& lower, Transform& end,
+                    const Vec3& target, float weight, const Quat& endRotation, float rotationWeight) {
   weight = mathf::Clamp01(weight);
   rotationWeight = mathf::Clamp01(rotationWeight);
   if (weight <= 0.0f && rotationWeight <= 0.0f) return;
-  // World poses of the chain from one walk up to upper's parent.
-  Transform* parent = upper.parent();
-  Vec3 origin = parent ? parent->position() : Vec3(0.0f);
-  Quat frame = parent ? parent->rotation() : Quat(1, 0, 0, 0);
+  // World poses of the chain from the parent's.
   Quat qa = glm::normalize(frame * upper.localRotation());
   Vec3 a = origin + frame * upper.localPosition();
   Quat qb = glm::normalize(qa * lower.localRotation());
@@ -65,8 +69,8 @@ void SolveTwoBoneIK(Transform& upper, Transform& lower, Transform& end, const Ve
     lower.setLocalRotation(glm::inverse(qa) * qb);
   }
   if (rotationWeight > 0.0f) {
-    Quat qe = qb * end.localRotation();
-    end.setLocalRotation(glm::inverse(qb) * mathf::Slerp(qe, endRotation, rotationWeight));
+    Quat turned = rotationWeight >= 1.0f ? endRotation : mathf::Slerp(qb * end.localRotation(), endRotation, rotationWeight);
+    end.setLocalRotation(glm::inverse(qb) * turned);
   }
 }
 

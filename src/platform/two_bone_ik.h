@@ -13,5 +13,8 @@ namespace engine {
 // the chain's world poses are worked out once from upper's parent, so a deep skeleton costs no more.
 void SolveTwoBoneIK(Transform& upper, Transform& lower, Transform& end, const Vec3& target, float weight,
                     const Quat& endRotation = Quat(1, 0, 0, 0), float rotationWeight = 0.0f);
+// The same with the world pose of upper's parent already known (limbs that share a parent share the walk).
+void SolveTwoBoneIK(const Vec3& parentPosition, const Quat& parentRotation, Transform& upper, Transform& lower,
+                    Transform& end, const Vec3& target, float weight, const Quat& endRotation, float rotationWeight);
 
 }  // namespace engine

@@ -15,8 +15,6 @@ using physics_detail::JointData;
 
 namespace {
 
-constexpr int kJointIterations = 10;
-
 void Part(PhysicsWorld::Impl& w, JointData& j) {
   if (!j.constraint) return;
   w.world.removeConstraint(j.constraint.get());
@@ -76,8 +74,6 @@ void PhysicsWorld::SyncJoints() {
                                                             JointFrame(rb.getCenterOfMassTransform(), pivot, along));
     float swing = c.swingLimit * mathf::kDeg2Rad, twist = c.twistLimit * mathf::kDeg2Rad;
     j->constraint->setLimit(swing, swing, twist, 0.9f, 0.3f, 1.0f);
-    // A limb chain hit hard needs more passes than a single contact to close its joints again.
-    j->constraint->setOverrideNumSolverIterations(kJointIterations);
     w.world.addConstraint(j->constraint.get(), true);  // joined limbs never collide with each other
     j->bodyA = &ra;
     j->bodyB = &rb;
