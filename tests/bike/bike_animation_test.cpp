@@ -176,8 +176,8 @@ TEST_F(BikeAnimationTest, RidingIntoAWallAtSpeedThrowsTheRiderAsARagdollAndReSea
   EXPECT_GT(lowest, -0.05f) << "a limb sank into the ground";
   // The wall is 1 m thick; on impact a joint may dent into it by a few centimetres, never pass it.
   EXPECT_LT(farthest, -20.5f + 0.15f) << "a limb went through the wall";
-  EXPECT_LT(worstStretch, 0.2f) << "the knee came apart on impact";
-  EXPECT_LT(settledStretch, 0.1f) << "the knee did not close again";
+  EXPECT_LT(worstStretch, 0.1f) << "the knee came apart on impact";
+  EXPECT_LT(settledStretch, 0.04f) << "the knee did not close again";
   EXPECT_TRUE(riderBike().crash);
 
   StepSeconds(1.2);
