@@ -489,16 +489,31 @@ def button(name, rt, label, sprite="button", color=(0.95, 0.55, 0.1, 1), calls=(
 
 def hud(mode_scene_names):
     C = "Canvas"
-    pad_button = lambda name, pos, anchor, icon, method: ui(name, rect(anchor, anchor, pos, (120, 120)), [
-        image("circle", (1, 1, 1, 0.35)),
-        {"type": "Button", "onDown": [call(method, "RideTouchPad", f"{C}/UIController", True)],
-         "onUp": [call(method, "RideTouchPad", f"{C}/UIController", False)]}],
-        [ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (64, 64)), [image(icon, raycastTarget=False)])])
-    controller = ui("UIController", rect((0, 0), (1, 1)), [{"type": "RideTouchPad"}], [
-        pad_button("BtnLeft", (110, 110), (0, 0), "arrow_left", "OnLeft"),
-        pad_button("BtnRight", (250, 110), (0, 0), "arrow_right", "OnRight"),
-        pad_button("BtnBrake", (-250, 110), (1, 0), "arrow_down", "OnBrake"),
-        pad_button("BtnThrottle", (-110, 110), (1, 0), "arrow_up", "OnThrottle")])
+    cam = "Main Camera"
+
+    def pad_button(name, pos, anchor, icon, method, down, up, size=120):
+        return ui(name, rect(anchor, anchor, pos, (size, size)), [
+            image("circle", (1, 1, 1, 0.35)),
+            {"type": "Button", "onDown": [call(method, "BikeCamera", cam, down)], "onUp": [call(method, "BikeCamera", cam, up)]}],
+            [ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (size * 0.55, size * 0.55)), [image(icon, raycastTarget=False)])])
+
+    dash = ui("Dash", rect((0.5, 0), (0.5, 0), (0, 14), (360, 150), (0.5, 0)), [image("panel", (0.05, 0.06, 0.09, 0.62), raycastTarget=False)], [
+        ui("Gauge", rect((0, 0.5), (0, 0.5), (8, 0), (140, 140), (0, 0.5)), [image("gauge", (1, 1, 1, 0.95), raycastTarget=False)], [
+            ui("Needle", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (14, 62), (0.5, 0.1)), [image("needle", (1, 0.42, 0.1, 1), raycastTarget=False)]),
+            ui("Gear", rect((0.5, 0.5), (0.5, 0.5), (0, -34), (60, 40)), [dict(text("N", 30), wrap=False)])]),
+        ui("Speed", rect((1, 1), (1, 1), (-14, -8), (190, 70), (1, 1)), [dict(text("0", 60, align=5), wrap=False)]),
+        ui("Unit", rect((1, 1), (1, 1), (-16, -74), (190, 24), (1, 1)), [dict(text("SPEED", 16, (0.7, 0.75, 0.8, 1), 5), wrap=False)]),
+        ui("NitroIcon", rect((0, 0), (0, 0), (170, 30), (30, 30)), [image("nitro", (0.3, 0.85, 1, 1), raycastTarget=False, preserveAspect=True)]),
+        ui("NitroBar", rect((0, 0), (0, 0), (192, 30), (150, 16), (0, 0.5)), [image("bar", (1, 1, 1, 0.18), raycastTarget=False)], [
+            ui("Fill", rect((0, 0), (1, 1)), [image("bar", (0.3, 0.85, 1, 1), imageType=1, fillMethod=0, fillAmount=1, raycastTarget=False)])])])
+    controller = ui("UIController", rect((0, 0), (1, 1)), [], [
+        dash,
+        pad_button("BtnLeft", (110, 110), (0, 0), "arrow_left", "BikeSteer", -1, 0),
+        pad_button("BtnRight", (250, 110), (0, 0), "arrow_right", "BikeSteer", 1, 0),
+        pad_button("BtnBrake", (-250, 110), (1, 0), "arrow_down", "BikeAccelBack", -1, 0),
+        pad_button("BtnThrottle", (-110, 110), (1, 0), "arrow_up", "BikeAccelForward", 1, 0),
+        pad_button("BtnNitro", (-110, 250), (1, 0), "nitro", "NoS", True, False, 96),
+        pad_button("BtnWheelie", (-230, 250), (1, 0), "arrow_up", "BikeShift", True, False, 96)])
     counter = ui("CoinCounter", rect((0, 1), (0, 1), (30, -30), (230, 64), (0, 1)), [image("rounded", (0, 0, 0, 0.45))], [
         ui("CoinIcon", rect((0, 0.5), (0, 0.5), (36, 0), (48, 48)), [image("coin", raycastTarget=False)]),
         ui("Cash", rect((0, 0), (1, 1), (34, 0), (-70, 0)), [text("0", 32, (1, 0.9, 0.4, 1), 3)])])
@@ -571,9 +586,15 @@ def scene(levels, mode, scene_names):
     objects = [
         {"template": "services/Manager"},
         {"name": "Main Camera", "position": [-6, 2.5, 0], "rotation": [10, 90, 0],
-         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500}, {"type": "ChaseCamera"}]},
+         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
+                        {"type": "BikeCamera", "BikeUI": {
+                            "tachometerNeedle": "Canvas/UIController/Dash/Gauge/Needle",
+                            "barShiftGUI": "Canvas/UIController/Dash/NitroBar/Fill",
+                            "speedText": "Canvas/UIController/Dash/Speed", "GearText": "Canvas/UIController/Dash/Gauge/Gear"}},
+                        {"type": "RidingKeys"}]},
         {"name": "Gameplay", "components": [{"type": "GameplayManager", "_timeReset": 1.0,
                                              "bikeControll": ["bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"],
+                                             "CharControll": ["riders/Rider0", "riders/Rider1", "riders/Rider2"],
                                              "SfxCoin": "Gameplay/CoinSound"}],
          "children": [{"name": "CoinSound", "components": [{"type": "AudioSource", "clip": "coin", "playOnAwake": False}]}]},
         {"name": "Levels", "components": [{"type": "LevelFreeManager", "_Mode": mode}],
