@@ -525,11 +525,21 @@ def hud(mode_scene_names):
                 ui("Box", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (w, h)), [image("panel", (0.13, 0.15, 0.22, 0.96))], [
                     ui("Title", rect((0, 1), (1, 1), (0, -50), (0, 70)), [text(title, 44, (1, 0.85, 0.3, 1))])])]
 
-    setting = ui("UISetting", rect((0, 0), (1, 1)), [], panel_bg("PAUSED", 620, 460) + [
+    def toggle(name, x, method, on, off):
+        # The audio settings' toggle: one icon shows while the sound is on, the other while it is off.
+        return ui(name, rect((0.5, 0.5), (0.5, 0.5), (x, 40), (110, 110)), [
+            image("circle", (0.25, 0.6, 0.9, 1)),
+            {"type": "Button", "onClick": [call(method, "SoundManager", f"{C}/UISetting", 0)]}], [
+            ui("On", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), [image(on, raycastTarget=False)]),
+            ui("Off", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), [image(off, raycastTarget=False)], active=False)])
+
+    setting = ui("UISetting", rect((0, 0), (1, 1)), [
+        {"type": "SoundManager", "EnableSFx": f"{C}/UISetting/BtnSound/On", "DisableSFx": f"{C}/UISetting/BtnSound/Off",
+         "EnableMusic": f"{C}/UISetting/BtnMusic/On", "DisbleMusic": f"{C}/UISetting/BtnMusic/Off"}],
+        panel_bg("PAUSED", 620, 460) + [
         ui("Note", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (520, 40)), [text("Sound settings", 24, (0.85, 0.88, 0.95, 1))]),
-        # The two toggles take their logic from the audio settings screen; until it exists they show only.
-        button("BtnSound", rect((0.5, 0.5), (0.5, 0.5), (-80, 40), (110, 110)), None, "circle", (0.25, 0.6, 0.9, 1), [], icon="sound_on"),
-        button("BtnMusic", rect((0.5, 0.5), (0.5, 0.5), (80, 40), (110, 110)), None, "circle", (0.25, 0.6, 0.9, 1), [], icon="music_on"),
+        toggle("BtnSound", -80, "OnClickSFX", "sound_on", "sound_off"),
+        toggle("BtnMusic", 80, "OnClickMusic", "music_on", "music_off"),
         button("BtnResume", rect((0.5, 0.5), (0.5, 0.5), (0, -80), (260, 80)), "RESUME", calls=[call("OnClickCloseUI", obj_arg=f"{C}/UISetting")]),
         button("BtnReplay", rect((0.5, 0.5), (0.5, 0.5), (-180, -180), (150, 76)), None, color=(0.3, 0.7, 0.35, 1), calls=[call("OnclickReplay")], icon="replay"),
         button("BtnGarage", rect((0.5, 0.5), (0.5, 0.5), (0, -180), (150, 76)), None, color=(0.3, 0.5, 0.85, 1), calls=[call("OnClickGarage")], icon="settings"),
