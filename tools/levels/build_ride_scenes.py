@@ -125,7 +125,7 @@ class Level:
             self.dead_zone(gx + gap / 2, gy + depth / 2, gap, depth, visible=self.theme.get("pit"))
         self.ramp(self.y / math.sin(math.radians(landing)), -landing)
 
-    def bumps(self, count, spacing=6.0, diameter=1.6, sunk=0.68):
+    def bumps(self, count, spacing=6.0, diameter=4.0, sunk=1.88):
         for i in range(count):
             x = self.x + spacing * (i + 0.5)
             self.items.append(obj(self.id("Bump"), (x, self.y - sunk, 0), [
