@@ -33,10 +33,17 @@ def mesh(shape, size, color, texture=None, tiling=None, emissive=None, shadows=T
     return c
 
 
-def obj(name, pos, comps=None, rot=None, tag=None, layer=None, children=None, active=None):
+def model(name, shadows=False):
+    """A piece of the track kit (assets/models/kit_*.glb)."""
+    return {"type": "Model", "model": f"models/kit_{name}.glb", "castShadows": shadows}
+
+
+def obj(name, pos, comps=None, rot=None, tag=None, layer=None, children=None, active=None, scale=None):
     o = {"name": name, "position": [r(p) for p in pos]}
     if rot:
         o["rotation"] = [r(x) for x in rot]
+    if scale:
+        o["scale"] = [r(x) for x in scale]
     if tag:
         o["tag"] = tag
     if layer:
@@ -159,7 +166,7 @@ class Level:
     def checkpoint(self):
         self.items.append(obj(self.id("CheckPoint"), (self.x, self.y + 2.0, 0), [
             {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 4.0, self.width]}], tag="CheckPoint",
-            children=[self.arch((0.15, 0.6, 1.0), 0.0)]))
+            children=[obj("Arch", (0, -2.0, 0), [model("checkpoint")], rot=(0, 90, 0))]))
 
     def arch(self, color, y0, name="Arch", checker=False):
         w = self.width / 2 + 0.4
@@ -176,7 +183,7 @@ class Level:
             {"type": "FinishZone", "CameraPosition": f"Levels/{self.name}/Finish/CameraPosition", "timeChange": time_change,
              "AudioWin": f"Levels/{self.name}/Finish/Jingle"}],
             tag="Finishgame", children=[
-                self.arch((0.9, 0.1, 0.1), 0.0, "Gate", checker=True),
+                obj("Gate", (0, -2.0, 0), [model("finish")], rot=(0, 90, 0)),
                 obj("CameraPosition", camera_offset),
                 obj("Jingle", (0, 0, 0), [{"type": "AudioSource", "playOnAwake": False, "clip": "win"}])]))
         self.straight(120)  # room to roll out after the line, then a barrier
@@ -220,18 +227,17 @@ def building(level, x, z, i, j):
 
 def tree(level, x, z, i, j):
     h = 4 + j * 4
-    g = level.theme.get("leaves", (0.2, 0.45, 0.2))
     gy = level.theme.get("ground_y", 0)
-    return obj(level.id("Tree"), (x, gy, z), children=[
-        obj("Trunk", (0, h * 0.3, 0), [mesh(CYLINDER, (0.5, h * 0.6, 0.5), (0.4, 0.28, 0.18))]),
-        obj("Crown", (0, h * 0.75, 0), [mesh(SPHERE, (h * 0.6, h * 0.7, h * 0.6), g)])])
+    kind = "tree_pine" if (i + level.n) % 3 else "tree_round"
+    k = h / 6.5
+    return obj(level.id("Tree"), (x, gy, z), [model(kind)], rot=(0, i * 53 % 360, 0), scale=(k, k, k))
 
 
 def rock(level, x, z, i, j):
     s = 1.5 + j * 4
     gy = level.theme.get("ground_y", 0)
-    return obj(level.id("Rock"), (x, gy + s * 0.3, z), [mesh(SPHERE, (s * 1.3, s * 0.8, s), level.theme.get("rock", (0.5, 0.47, 0.43)))],
-               rot=(0, i * 37 % 360, 0))
+    k = s / 1.6
+    return obj(level.id("Rock"), (x, gy, z), [model("rock")], rot=(0, i * 37 % 360, 0), scale=(k, k * 0.8, k))
 
 
 def container(level, x, z, i, j):
@@ -252,7 +258,7 @@ def lamp(level, x, z, i, j):
 
 
 def cone(level, x, z, i, j):
-    return obj(level.id("Cone"), (x, level.y + 0.4, z), [mesh(CYLINDER, (0.4, 0.8, 0.4), (1.0, 0.45, 0.05))])
+    return obj(level.id("Cone"), (x, level.y, z), [model("cone")])
 
 
 def fence(level, x, z, i, j):
@@ -266,14 +272,15 @@ def level_object(level, index, mode_name):
                 "groundColor": theme["groundsky"], "ambientIntensity": theme.get("ambient", 0.45),
                 "fogDensity": theme.get("fog", 0.006)}
     sun = {"type": "Light", "intensity": theme.get("sun", 1.1), "color": theme.get("suncolor", [1, 0.97, 0.9]),
-           "shadows": True}
+           "shadows": theme.get("shadows", not theme.get("night"))}  # a night's moon casts none worth its cost
     children = [obj("Spawn", (0, level.spawn_y + 0.9, 0), rot=(0, 45 + 30 * index, 0)),
                 obj("Sky", (0, 0, 0), [settings]),
                 obj("Sun", (0, 0, 0), [sun], rot=theme.get("sunrot", (50, -30, 0)))]
     if theme.get("ground") is not None:
         gy = theme.get("ground_y", 0.0)
         length = level.x + 300
-        children.append(obj("Ground", (length / 2 - 150, gy - 0.5, 0), [
+        # A little below the road, so the road is always the surface drawn where both lie.
+        children.append(obj("Ground", (length / 2 - 150, gy - 0.53, 0), [
             {"type": "BoxCollider", "size": [r(length), 1, 400]},
             mesh(BOX, (length, 1, 400), theme["ground"], theme.get("groundtex"), [0.1, 0.1], shadows=False)],
             tag="dirt", layer="Track"))
@@ -307,7 +314,7 @@ HARBOUR = {"surface": "street", "road": (0.42, 0.36, 0.3), "texture": "stripes",
            "block": (0.35, 0.3, 0.26), "bump": (0.4, 0.36, 0.3), "sky": [0.4, 0.55, 0.75], "horizon": [0.78, 0.82, 0.86],
            "groundsky": [0.3, 0.35, 0.4], "ground": None, "water": True, "water_y": -4.0, "ground_y": -3.0,
            "fog": 0.008, "buildings": [(0.6, 0.3, 0.2)]}
-FOREST = dict(QUARRY, ground=(0.25, 0.42, 0.2), groundtex="grass", leaves=(0.12, 0.36, 0.15), sky=[0.35, 0.55, 0.8],
+FOREST = dict(QUARRY, shadows=False, ground=(0.25, 0.42, 0.2), groundtex="grass", leaves=(0.12, 0.36, 0.15), sky=[0.35, 0.55, 0.8],
               horizon=[0.7, 0.8, 0.75], fog=0.01)
 CANYON = dict(QUARRY, road=(0.7, 0.45, 0.3), ground=(0.78, 0.5, 0.32), rock=(0.7, 0.4, 0.28), sky=[0.55, 0.45, 0.6],
               horizon=[1.0, 0.65, 0.4], groundsky=[0.6, 0.4, 0.3], sunrot=(12, -80, 0), suncolor=[1.0, 0.7, 0.45],
@@ -368,7 +375,7 @@ def free_levels():
     l.spawn_y = 0
     l.straight(80); l.coins(6, 4); l.bumps(4, 7); l.straight(60); l.checkpoint(); l.coins(4, 3, height=1.0)
     l.jump(2.0, 5.0); l.straight(40); l.bumps(5, 6); l.straight(40); l.coins(6, 4); l.straight(30); l.finish()
-    l.items += side_rows(l, tree, 0, l.x, 9, 8, 5)
+    l.items += side_rows(l, tree, 0, l.x, 16, 9, 6)
     l.items += side_rows(l, rock, 0, l.x, 40, 14, 8, seed=3)
     out.append(l)
 
@@ -391,8 +398,8 @@ def free_levels():
     l.straight(90); l.coins(8, 4); l.bumps(4, 6); l.straight(40); l.checkpoint(); l.table(30, 3.0); l.straight(40)
     l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.table(25, 2.0)
     l.straight(40); l.finish()
-    l.items += side_rows(l, building, 0, l.x, 22, 20, 4)
-    l.items += side_rows(l, lamp, 0, l.x, 30, 5.5)
+    l.items += side_rows(l, building, 0, l.x, 26, 20, 4)
+    l.items += side_rows(l, lamp, 0, l.x, 40, 5.5)
     out.append(l)
     return out
 
