@@ -102,6 +102,8 @@ void Engine::Frame(float unscaledDt, double realNow) {
   tweens_->Advance(clock_.deltaTime(), clock_.unscaledDeltaTime());
   // 4. LateUpdate
   world_->LateUpdatePass();
+  // 4b. poses: clips sampled and blended, then pose modifiers
+  ForEachSubsystem([](Subsystem& s) { s.Animate(); });
   // 5. rendering, image effects and UI
   ForEachSubsystem([](Subsystem& s) { s.Render(); });
   // 6. removals, then a pending scene switch

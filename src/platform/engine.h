@@ -33,7 +33,8 @@ class Subsystem {
   virtual void FrameStart() {}                 // before anything else: sample input
   virtual void PhysicsStep(float /*dt*/) {}    // after the FixedUpdate pass of each fixed step
   virtual void DeliverContacts() {}            // after PhysicsStep: trigger and collision notifications
-  virtual void Render() {}                     // after LateUpdate
+  virtual void Animate() {}                    // after LateUpdate: poses for drawing (clips, then IK)
+  virtual void Render() {}                     // after Animate
   virtual void FrameEnd() {}                   // after objects are removed and scenes switched
 };
 
