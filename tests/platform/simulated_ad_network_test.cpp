@@ -7,6 +7,7 @@
 
 #include "platform/ads.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -126,6 +127,33 @@ TEST_F(SimulatedAdNetworkTest, NoAnswerReachesAListenerThatLeft) {
   size_t heard = listener.heard.size();
   StepSeconds(1);
   EXPECT_EQ(listener.heard.size(), heard);
+}
+
+TEST_F(SimulatedAdNetworkTest, AnAdInTheWindowTakesTheKeysWhileItShows) {
+  engine::AdSettings s;
+  s.interstitialAdUnitId = "i";
+  s.initSeconds = 0.0;
+  s.interstitial.loadSeconds = 0.0;
+  s.interstitial.watchSeconds = 2.0;
+  engine().SetAds(engine::MakeSimulatedAdNetwork(s, engine().clock(), engine().posts(), true));
+  auto& ads = engine().ads();
+  ads.SetListener(&listener);
+  ads.Initialize();
+  Step(2);
+  ads.LoadAd(AdFormat::Interstitial, "i");
+  Step(2);
+  engine().input().SetKey(engine::Key::W, true);
+  Step(1);
+  EXPECT_TRUE(engine().input().GetKey(engine::Key::W));
+  ads.ShowAd(AdFormat::Interstitial, "i");
+  Step(1);
+  EXPECT_FALSE(engine().input().GetKey(engine::Key::W));
+  StepSeconds(3);
+  EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), "hidden i"), 0)
+      << "in the window the ad stays until its close button is pressed";
+  engine().input().SetKey(engine::Key::W, true);
+  Step(1);
+  EXPECT_FALSE(engine().input().GetKey(engine::Key::W));
 }
 
 TEST(AdSettingsTest, TheShippedSettingsAreReadAndBadOnesNamed) {
