@@ -176,7 +176,7 @@ class DocumentRemoteConfig final : public RemoteConfigClient {
     Json doc = Json::object();
     if (fetched_) {
       Json values = Json::object();
-      for (const auto& [k, v] : *fetched_) std::visit([&](const auto& x) { values[k] = x; }, v);
+      for (const auto& entry : *fetched_) std::visit([&](const auto& x) { values[entry.first] = x; }, entry.second);
       doc["document"] = values.dump();
       doc["fetch_time"] = info_.fetchTime;
     }
