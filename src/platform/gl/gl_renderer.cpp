@@ -20,6 +20,7 @@ Vec3 Linear(const Vec3& c) { return c * c; }
 
 GlRenderer::GlRenderer(std::unique_ptr<SdlWindow> window, const InputState& input, const std::string& assetDir)
     : window_(std::move(window)), input_(input), assetDir_(assetDir), effects_(assetDir + "/shaders") {
+  textures_.SetAssetDir(assetDir);
   ok_ = window_ && Init();
   if (ok_) RenderDevice::SetCurrent(this);
 }
@@ -214,7 +215,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   FillLights(camera, lit);
   meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)), textures_);
-  models_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
+  models_.Collect(viewProj, t.position(), camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)));
   // An empty map would only cost its clear.
   shadows = shadows && (meshes_.hasShadowCasters() || models_.hasShadowCasters());
@@ -242,7 +243,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   lit.fogDensity = settings.fog ? std::max(settings.fogDensity, 0.0f) : 0.0f;
   meshes_.DrawOpaque(lit, textures_);
   models_.DrawOpaque(lit, textures_);
-  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, sun);
+  if (camera.clearFlags == CameraClearFlags::Skybox && !models_.DrawSky(lit, textures_)) DrawSky(camera, sun);
 
   GlParticleView pv;
   pv.viewProj = viewProj;

@@ -188,8 +188,15 @@ void main() {
     light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
   }
 #endif
+#ifdef SKY
+  // The sky glows as it is painted; what does not glow (the hills) is lit. Fog comes with nearness to the
+  // horizon rather than distance, so the sky meets the fogged ground in the fog's colour.
+  vec3 color = base.rgb * base.rgb * (vEmissive.r + vEmissive.g + vEmissive.b > 0.0 ? vec3(1.0) : light);
+  color = mix(uFogColor, color, smoothstep(0.0, 0.25, -toEye.y * inversesqrt(max(distance2, 1e-8))));
+#else
   vec3 color = base.rgb * base.rgb * light + specular + vEmissive;
   color = mix(uFogColor, color, exp2(uFogExponent * distance2));
+#endif
   fragColor = vec4(sqrt(color), base.a);
 }
 )";
