@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/gl/gl_culling.h"
+#include "platform/shown_pose.h"
 
 namespace engine::gl {
 namespace {
@@ -226,9 +227,10 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask
     auto it = models_.find(m->asset());
     GpuModel& g = it != models_.end() ? it->second : Upload(m->sharedAsset());
     if (g.parts.empty()) continue;
+    // Drawn where the body it rides on is shown (shown_pose.h); its parts ride with it.
+    Mat4 follow = ShownPose::Offset(m->transform());
     Mat4 root = m->transform().localToWorldMatrix();
     // The sky goes along with the camera over the ground.
-    Mat4 follow(1.0f);
     if (m->sky) follow = glm::translate(Mat4(1.0f), Vec3(eye.x - root[3].x, 0.0f, eye.z - root[3].z));
     Vec3 centre = Vec3(follow * root * Vec4(g.centre, 1.0f));
     float radius = g.radius * MaxScale(root) * kMovingMargin;

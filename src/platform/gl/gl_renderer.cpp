@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/profile.h"
+#include "platform/shown_pose.h"
 
 namespace engine::gl {
 namespace {
@@ -128,8 +129,9 @@ void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
   for (size_t i = 0; i < count; ++i) {
     const Light& l = *lightScratch_[i].second;
     bool spot = l.type == LightType::Spot;
-    frame.lightPosition[i] = Vec4(l.transform().position(), 1.0f / (l.range * l.range));
-    lightSpheres_[i] = Vec4(l.transform().position(), l.range);
+    Vec3 at = ShownPose::Position(l.transform());  // a lamp on the bike goes with the bike as it is drawn
+    frame.lightPosition[i] = Vec4(at, 1.0f / (l.range * l.range));
+    lightSpheres_[i] = Vec4(at, l.range);
     frame.lightColor[i] = Vec4(Linear(l.color) * l.intensity, spot ? 1.0f : 0.0f);
     float halfCone = mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad;
     frame.lightDirection[i] = Vec4(glm::normalize(l.transform().forward()), std::cos(halfCone));
@@ -204,7 +206,10 @@ void GlRenderer::DrawCamera(Camera& camera) {
   }
 
   const Transform& t = camera.transform();
-  Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  // A camera on the bike (a cockpit view) looks from where the bike is shown.
+  Mat4 shown = ShownPose::Offset(t);
+  Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix() * glm::inverse(shown);
+  Vec3 eye = Vec3(shown * Vec4(t.position(), 1.0f));
   const RenderSettings& settings = RenderSettings::Active();
   Sun sun = FindSun();
   bool shadows = sun.light && sun.light->shadows && settings.shadowDistance > 0.0f;
@@ -215,7 +220,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   FillLights(camera, lit);
   meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)), textures_);
-  models_.Collect(viewProj, t.position(), camera.cullingMask, shadows ? &shadowMap_ : nullptr,
+  models_.Collect(viewProj, eye, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)));
   // An empty map would only cost its clear.
   shadows = shadows && (meshes_.hasShadowCasters() || models_.hasShadowCasters());
@@ -231,7 +236,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   Clear(camera);
 
   lit.viewProj = viewProj;
-  lit.cameraPosition = t.position();
+  lit.cameraPosition = eye;
   if (sun.light) {
     lit.towardsSun = sun.towardsSun;
     lit.sunColor = Linear(sun.light->color) * sun.light->intensity;
@@ -247,7 +252,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
 
   GlParticleView pv;
   pv.viewProj = viewProj;
-  pv.cameraPosition = t.position();
+  pv.cameraPosition = eye;
   pv.cameraRight = t.right();
   pv.cameraUp = t.up();
   pv.fogColor = settings.horizonColor;
