@@ -236,6 +236,8 @@ def style_sport(body, bar_b):
         spar(body, (x, 0.88, 0.85), (x, 0.5, 0.55), 0.04)
     engine_block(body, (0, 0.42, 0.8), (0.3, 0.3, 0.4))
     body.add(*S.box((0, 0.64, 0.92), (0.26, 0.2, 0.2)), 'Black')
+    # Side covers under the seat close the gap between the tail and the fairing.
+    body.add(*S.prism_x([(0.3, 0.62), (0.64, 0.56), (0.66, 0.82), (0.3, 0.8)], -0.12, 0.12), 'Black')
     loft_sections(body, [(0.62, 0.7, 0.36, 0.22), (0.85, 0.66, 0.44, 0.36), (1.05, 0.7, 0.44, 0.42),
                          (1.16, 0.8, 0.34, 0.3)], 'Paint', n=8, power=2.2)
     loft_sections(body, [(0.6, 0.3, 0.26, 0.1), (0.85, 0.27, 0.34, 0.1), (1.06, 0.36, 0.28, 0.12)],
@@ -250,7 +252,10 @@ def style_sport(body, bar_b):
     grips = bar(bar_b, st, [(0.08, 0.01, 0.02), (0.18, -0.01, 0.0), (0.3, -0.03, -0.05)])
     nose = [(1.12, 0.95, 0.44, 0.34), (1.3, 0.92, 0.36, 0.28), (1.44, 0.88, 0.26, 0.17), (1.5, 0.87, 0.2, 0.1)]
     loft_sections(bar_b, nose, 'Paint', n=8, power=2.2, front_mat='HeadlightGlass')
-    bar_b.add(*S.prism_x([(1.34, 1.04), (1.14, 1.15), (1.12, 1.11), (1.3, 1.0)], -0.14, 0.14), 'Glass')
+    # A thin screen following the nose, narrower at its top edge.
+    screen = [(1.33, 1.035, 0.13), (1.15, 1.135, 0.09)]
+    rings = [[(w, y, z), (-w, y, z), (-w, y + 0.015, z - 0.01), (w, y + 0.015, z - 0.01)] for (z, y, w) in screen]
+    bar_b.add(*S.loft(rings), 'Glass')
     mirrors(bar_b, st, (0.18, 0.05, 0.1), (0.08, 0.05, 0.04))
     mudguard_front(bar_b, st, a0=45, a1=140)
     return dict(steer=st, grips=grips, pegs=(0.17, 0.42, 0.28), seat=(0, 0.88, 0.36),

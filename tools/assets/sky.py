@@ -21,7 +21,7 @@ def dome(b, cols=32, rows=12):
     for j in range(rows):
         for i in range(cols):
             a = j * (cols + 1) + i
-            f = (a, a + 1, a + cols + 2, a + cols + 1)  # seen from inside: counter-clockwise
+            f = (a + cols + 1, a + cols + 2, a + 1, a)  # counter-clockwise seen from inside
             faces.append(f)
             uvs.append([uvs_at[k] for k in f])
     b.add(verts, faces, 'Sky', uvs=uvs, smooth=True, closed=False)
