@@ -16,10 +16,16 @@ objects = [o for o in scene["objects"] if not str(o.get("name", "")).startswith(
 rng = random.Random(9)  # the same dressing every run
 
 
+# Small things are left out beyond these distances (m): in the fog they are a few pixels at most.
+DRAW_DISTANCE = {"cone": 90, "barrier": 140, "fence": 150, "rock": 120, "tree_pine": 230, "tree_round": 230}
+
+
 def kit(name, piece, position, yaw=0.0, shadows=True):
     model = {"type": "Model", "model": f"models/kit_{piece}.glb"}
     if not shadows:
         model["castShadows"] = False
+    if piece in DRAW_DISTANCE:
+        model["drawDistance"] = DRAW_DISTANCE[piece]
     return {"name": f"Kit {name}", "layer": "Default", "position": [round(v, 3) for v in position],
             "rotation": [0, round(yaw, 2), 0], "components": [model]}
 

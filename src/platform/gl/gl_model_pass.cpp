@@ -214,8 +214,8 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
   return g;
 }
 
-void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask, const GlShadowMap* shadows,
-                          std::span<const Vec4> lights) {
+void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask,
+                          const GlShadowMap* shadows, std::span<const Vec4> lights) {
   palette_.clear();
   instances_.clear();
   items_.clear();
@@ -234,6 +234,8 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask
     if (m->sky) follow = glm::translate(Mat4(1.0f), Vec3(eye.x - root[3].x, 0.0f, eye.z - root[3].z));
     Vec3 centre = Vec3(follow * root * Vec4(g.centre, 1.0f));
     float radius = g.radius * MaxScale(root) * kMovingMargin;
+    float reach = m->drawDistance > 0.0f ? std::min(m->drawDistance, hidden) : hidden;
+    if (!m->sky && glm::length(centre - eye) - radius > reach) continue;
     bool visible = m->sky || frustum.Sees(centre, radius);
     bool casts = !m->sky && shadows && m->castShadows && shadows->MayCast(centre, radius);
     if (!visible && !casts) continue;

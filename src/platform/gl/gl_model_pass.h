@@ -34,8 +34,9 @@ class GlModelPass {
   bool Init(std::string& error);
   // Gathers the models the camera sees and, with shadows, those that throw shadows into its map. lights:
   // the frame's point and spot lights as (position, range), in the lit shader's order.
-  // eye: the camera's position, which sky models are kept centred on.
-  void Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask, const GlShadowMap* shadows,
+  // eye: the camera's position, which sky models are kept centred on; hidden: the distance (m) beyond which
+  // nothing can be seen (the fog's).
+  void Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask, const GlShadowMap* shadows,
                std::span<const Vec4> lights);
   bool hasShadowCasters() const { return !casterBatches_[GlShadowMap::kCascades - 1].empty(); }
   void DrawShadowCasters(const GlShadowMap& map);

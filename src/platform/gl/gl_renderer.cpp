@@ -28,6 +28,9 @@ GlRenderer::GlRenderer(std::unique_ptr<SdlWindow> window, const InputState& inpu
 
 GlRenderer::~GlRenderer() {
   if (RenderDevice::current() == this) RenderDevice::SetCurrent(nullptr);
+  if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
   pool_.clear();
   imgui_.reset();
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -36,7 +39,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init() {
   std::string e;
   if (!meshes_.Init(e) || !models_.Init(e) || !particles_.Init(e) || !effects_.Init(e) ||
-      !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e)) {
+      !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e) ||
+      !fxaa_.Build(shaders::kBlitVertex, shaders::kFxaaFragment, e)) {
     error_ = "renderer shaders: " + e;
     return false;
   }
@@ -47,6 +51,10 @@ bool GlRenderer::Init() {
   skyUniforms_ = {sky_.Location("uInverseViewProj"), sky_.Location("uSkyColor"),     sky_.Location("uHorizonColor"),
                   sky_.Location("uGroundColor"),     sky_.Location("uSunDirection"), sky_.Location("uSunColor"),
                   sky_.Location("uSunCos")};
+  fxaaTexel_ = fxaa_.Location("uTexel");
+  fxaa_.Use();
+  glUniform1i(fxaa_.Location("_MainTex"), 0);
+  glUseProgram(0);
   glGenVertexArrays(1, &emptyVao_);
   int w = 1, h = 1;
   window_->DrawableSize(w, h);
@@ -94,6 +102,7 @@ void GlRenderer::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* c : cameras_) DrawCamera(*c);
+  if (antiAliasing_ == AntiAliasing::Fxaa && !cameras_.empty()) Smooth();
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
   imgui_->Frame(input_, w, h);
@@ -220,7 +229,9 @@ void GlRenderer::DrawCamera(Camera& camera) {
   FillLights(camera, lit);
   meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)), textures_);
-  models_.Collect(viewProj, eye, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
+  // Fog of exp(-(density * d)^2) leaves under 2% of a thing's colour beyond 1.98 / density.
+  float hidden = settings.fog && settings.fogDensity > 0.0f ? 1.98f / settings.fogDensity : camera.farClipPlane;
+  models_.Collect(viewProj, eye, std::min(hidden, camera.farClipPlane), camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)));
   // An empty map would only cost its clear.
   shadows = shadows && (meshes_.hasShadowCasters() || models_.hasShadowCasters());
@@ -231,7 +242,11 @@ void GlRenderer::DrawCamera(Camera& camera) {
     shadowMap_.EndDepthPass();
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+  // Multisampled, a camera draws into its own target and is resolved into the picture after its transparent
+  // meshes; one that keeps what the cameras before it drew (clears only depth, or nothing) draws plainly.
+  bool clears = camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
+  GLuint multisample = antiAliasing_ == AntiAliasing::Msaa4 && clears ? MultisampleTarget(w, h) : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, multisample ? multisample : target->framebuffer());
   glViewport(0, 0, w, h);
   Clear(camera);
 
@@ -246,8 +261,10 @@ void GlRenderer::DrawCamera(Camera& camera) {
   lit.ambientGround = Linear(settings.groundColor) * settings.ambientIntensity;
   lit.fogColor = Linear(settings.horizonColor);
   lit.fogDensity = settings.fog ? std::max(settings.fogDensity, 0.0f) : 0.0f;
-  meshes_.DrawOpaque(lit, textures_);
+  // Models first: they stand on the large flat shapes (road pieces on the ground, the bike on the road), so
+  // the depth test spares the ground's shading wherever they cover it.
   models_.DrawOpaque(lit, textures_);
+  meshes_.DrawOpaque(lit, textures_);
   if (camera.clearFlags == CameraClearFlags::Skybox && !models_.DrawSky(lit, textures_)) DrawSky(camera, sun);
 
   GlParticleView pv;
@@ -261,6 +278,12 @@ void GlRenderer::DrawCamera(Camera& camera) {
   particles_.Draw(pv);
   meshes_.DrawTransparent(lit, textures_);
   models_.DrawTransparent(lit, textures_);
+  if (multisample) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+  }
 
   // The image effects hand the picture along; the last one writes the frame.
   GlTexture* source = target;
@@ -292,6 +315,57 @@ void GlRenderer::FrameEnd() {
   if (!ok_) return;
   std::erase_if(pool_, [this](const Pooled& p) { return !p.inUse && frameIndex_ - p.lastUsed > kPoolFramesKept; });
   if (frameIndex_ % kPoolFramesKept == 0) meshes_.Sweep();
+}
+
+GLuint GlRenderer::MultisampleTarget(int width, int height) {
+  if (msaaFramebuffer_ && msaaWidth_ == width && msaaHeight_ == height) return msaaFramebuffer_;
+  if (!msaaFramebuffer_) {
+    glGenFramebuffers(1, &msaaFramebuffer_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+  }
+  msaaWidth_ = width;
+  msaaHeight_ = height;
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (complete) return msaaFramebuffer_;
+  Log("renderer: no multisampled target; edges are drawn plainly");
+  antiAliasing_ = AntiAliasing::None;
+  return 0;
+}
+
+void GlRenderer::Smooth() {
+  const int w = frame_->width(), h = frame_->height();
+  GlTexture* smoothed = Temporary(w, h, true);
+  if (!smoothed) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, smoothed->framebuffer());
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  fxaa_.Use();
+  glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame_->texture());
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  CountDraw();
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  // The smoothed picture becomes the frame; the old frame goes back to the pool.
+  for (Pooled& p : pool_)
+    if (p.texture.get() == smoothed) {
+      std::swap(p.texture, frame_);
+      p.inUse = false;
+      p.lastUsed = frameIndex_;
+    }
 }
 
 GlTexture* GlRenderer::Temporary(int width, int height, bool depth) {
