@@ -71,7 +71,9 @@ struct MaterialProperty {
 struct Material {
   Vec4 color{1.0f};
   Vec3 emissive{0.0f};
-  std::string texture;  // a generated texture's name ("checker", "asphalt", "grass", "stripes"); empty for none
+  // A generated texture's name ("checker", "asphalt", "grass", "stripes") or a picture in the assets folder
+  // ("textures/grass.png"); empty for none.
+  std::string texture;
   float smoothness = 0.2f;
   Vec2 tiling{1.0f};         // texture repeats per metre of surface
   bool transparent = false;  // blended by the alpha of the colour and the vertex colours, drawn after opaque

@@ -56,13 +56,13 @@ class Builder {
     if (!j.is_object()) throw LocatedDataError(file_ + ": object under '" + parentPath + "': expected an object");
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    if (j.contains("template")) return BuildInstance(j, parent, path);
+    if (j.contains("template")) return BuildInstance(j, parent, path, ctx);
 
     GameObject* object = nullptr;
     ctx.Push(file_ + ": object '" + path + "'");
     try {
       CheckKeys(j);
-      object = parent ? MadeChild(*parent, name) : nullptr;
+      object = parent ? ExistingChild(*parent, name) : nullptr;
       if (!object) {
         object = &world_.CreateObject(name, scene_);
         if (parent) object->transform().SetParent(parent, false);
@@ -90,10 +90,13 @@ class Builder {
   const std::vector<GameObject*>& roots() const { return roots_; }
 
  private:
-  // A child of that name a component made (a model's node), which the data adds to.
-  static GameObject* MadeChild(Transform& parent, const std::string& name) {
-    for (Transform* child : parent.children())
-      if (child->gameObject().madeByComponent() && child->gameObject().name() == name) return &child->gameObject();
+  // The child of that name that data adds to rather than making another: one a component made (a model's
+  // node), or, inside the children an instance adds, one its template made.
+  GameObject* ExistingChild(Transform& parent, const std::string& name) const {
+    for (Transform* child : parent.children()) {
+      GameObject& c = child->gameObject();
+      if ((c.madeByComponent() || intoInstance_ > 0) && c.name() == name) return &c;
+    }
     return nullptr;
   }
 
@@ -128,7 +131,7 @@ class Builder {
     ctx.Pop();
   }
 
-  GameObject* BuildInstance(const Json& j, Transform* parent, const std::string& path) {
+  GameObject* BuildInstance(const Json& j, Transform* parent, const std::string& path, ReadContext& outer) {
     std::string name = j["template"].is_string() ? j["template"].get<std::string>() : "";
     const Template* tpl = Engine::current().templates().Get(name);
     if (!tpl) throw LocatedDataError(file_ + ": object '" + path + "': field 'template': no template '" + name + "'");
@@ -145,6 +148,14 @@ class Builder {
       throw;
     } catch (const DataError& e) {
       throw LocatedDataError(local.Where() + ": " + e.what());
+    }
+    // Children an instance lists add to the template's children of the same names, or are new; their
+    // references are the file's, from its root.
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) throw LocatedDataError(file_ + ": object '" + path + "': field 'children': expected an array");
+      ++intoInstance_;
+      for (const Json& child : *it) Build(child, &object->transform(), outer, path);
+      --intoInstance_;
     }
     return object;
   }
@@ -178,6 +189,7 @@ class Builder {
   int scene_;
   std::string file_;
   std::vector<GameObject*> roots_;
+  int intoInstance_ = 0;  // building the children an instance adds
 };
 
 void DiscardAll(World& world, const std::vector<GameObject*>& roots) {

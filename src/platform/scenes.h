@@ -5,7 +5,9 @@
 //   {"name": "Bike", "tag": "Player", "layer": "Bike" or 8, "active": true,
 //    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees) or [x, y, z, w], "scale": [x, y, z],
 //    "components": [{"type": "BikeControl", "enabled": true, <fields>}], "children": [object, ...]}
-// or an instance of a template: {"template": "bikes/Bike1", "name": ..., "position": ..., "rotation": ...}.
+// or an instance of a template: {"template": "bikes/Bike1", "name": ..., "position": ..., "rotation": ...,
+// "overrides": {"BikeControl": {...}}, "children": [...]}, whose children add to the template's children of
+// the same names (their components and children too) or are new.
 // References between objects are paths from the scene root ("Bike/Wheels/Front"); inside a template they
 // are relative to the template's root ("." is the root itself).
 #pragma once

@@ -45,6 +45,8 @@ class GlSceneFixture : public SceneFixture {
         std::make_unique<engine::gl::GlRenderer>(std::move(window), engine().input(), engine().options().assetDir));
     ASSERT_TRUE(renderer_->ok()) << renderer_->error();
     renderer_->fpsOverlay().visible = false;  // its corner would get in the way of the pixels looked at
+    // Pixels are read as drawn; smoothing is tested on its own.
+    renderer_->SetAntiAliasing(engine::gl::AntiAliasing::None);
   }
 
   void TearDown() override {

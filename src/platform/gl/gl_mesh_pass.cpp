@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/gl/gl_culling.h"
+#include "platform/shown_pose.h"
 
 namespace engine::gl {
 namespace {
@@ -274,7 +275,7 @@ void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMa
     const GameObject& object = r->gameObject();
     if (object.isDestroyPending() || ((cullingMask >> object.layer()) & 1) == 0) continue;
     const Material& material = r->material;
-    Mat4 world = r->transform().localToWorldMatrix();
+    Mat4 world = ShownPose::Matrix(r->transform());
     bool mayCast = shadows && r->castShadows && !material.transparent;
 
     if (const MeshFilter* filter = object.GetComponent<MeshFilter>(); filter && filter->mesh) {
