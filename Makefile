@@ -30,7 +30,7 @@ bench: build
 # The scripted art: installs Blender only for this target, rebuilds every model and texture, then
 # reads the exports back against the conventions in tools/assets/README.md.
 assets:
-	@tools/assets/install_blender.sh
+	@scripts/setup.sh blender python3-numpy
 	@mkdir -p $(BUILD)
 	@blender -b --factory-startup --python-exit-code 1 --python tools/assets/build_all.py -- . \
 		> $(BUILD)/assets.log 2>&1 || (cat $(BUILD)/assets.log; exit 1)
