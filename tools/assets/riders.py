@@ -236,7 +236,9 @@ def ride_pose(t=0.0, lean=0.0, tuck=0.0, look=0.0, foot_down=0.0):
     """Seated on the sport bike. lean: -1 right .. 1 left hang-off; tuck: 0..1 crouched in the air;
     look: 0..1 looking back over the right shoulder; foot_down: 0..1 left foot to the ground."""
     bob = 0.008 * math.sin(2 * math.pi * t)
-    hips = Vector((0.07 * lean, 0.11 + bob + 0.07 * tuck, -0.03 + 0.06 * tuck))
+    # With a foot down the rider slides a little to that side and drops onto the left hip.
+    hips = Vector((0.07 * lean + 0.06 * foot_down, 0.11 + bob + 0.07 * tuck - 0.02 * foot_down,
+                   -0.03 + 0.06 * tuck))
     upright = foot_down * 0.35 + look * 0.2
     base = 1 - upright
     hips_q = C.rot_z(-14 * lean) @ C.rot_x((26 + 8 * tuck) * base)
@@ -250,10 +252,12 @@ def ride_pose(t=0.0, lean=0.0, tuck=0.0, look=0.0, foot_down=0.0):
     elbow_poles = sided((0.9 + 0.4 * tuck, -0.8, -0.5))
     ankle_off = Vector((0.01, 0.075, -0.09))
     ankles = sided(LEFT_PEG + ankle_off)
-    ground = Vector((0.34, -SEAT_HEIGHT + 0.09, 0.18))
+    # On tiptoe: the seat is nearly as high as the rider's hip, so the ankle stays 0.14 m up and the
+    # foot points down to the ground.
+    ground = Vector((0.26, -SEAT_HEIGHT + 0.14, 0.12))
     ankles['L'] = ankles['L'].lerp(ground, foot_down)
     foot_dirs = sided((0.05, -0.45, 1.0))
-    foot_dirs['L'] = foot_dirs['L'].lerp(Vector((0.15, -0.15, 1.0)), foot_down)
+    foot_dirs['L'] = foot_dirs['L'].lerp(Vector((0.1, -0.8, 0.6)), foot_down)
     knee_poles = sided((0.35 + 0.5 * max(lean, 0), 0.3, 1.0), (-0.35 - 0.5 * max(-lean, 0), 0.3, 1.0))
     return solve(hips, hips_q, spine_q, chest_q, neck_q, head_q, wrists, hand_dirs, elbow_poles,
                  ankles, foot_dirs, knee_poles)
