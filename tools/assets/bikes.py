@@ -535,6 +535,9 @@ def build(style, path):
     for name, tip in zip(('ExhaustLeft', 'ExhaustRight'), layout['exhaust']):
         C.make_object(name, None, body, tip, C.rot_y(180))
     C.make_object('EngineSound', None, body, layout['engine'])
+    # Where the rider's rays start: chest height above the seat.
+    sx, sy, sz = layout['seat']
+    C.make_object('EventPoint', None, body, (sx, sy + 0.62, sz + 0.15))
     tris = sum(bld.triangles() for bld in (body_b, bar_b, front_b, back_b))
     C.export_glb(path)
     return tris

@@ -16,12 +16,12 @@ import sys
 
 BIKE_NODES = ['Body', 'Handlebar', 'AxleFront', 'WheelFront', 'AxleBack', 'WheelBack', 'RightHand',
               'LeftHand', 'RightFoot', 'LeftFoot', 'Seat', 'HeadlightPoint', 'BrakeLightPoint',
-              'ExhaustLeft', 'ExhaustRight', 'EngineSound']
+              'ExhaustLeft', 'ExhaustRight', 'EngineSound', 'EventPoint']
 BIKE_PARENTS = {'Handlebar': 'Body', 'AxleFront': 'Handlebar', 'WheelFront': 'AxleFront',
                 'AxleBack': 'Body', 'WheelBack': 'AxleBack', 'RightHand': 'Handlebar',
                 'LeftHand': 'Handlebar', 'HeadlightPoint': 'Handlebar', 'RightFoot': 'Body',
                 'LeftFoot': 'Body', 'Seat': 'Body', 'BrakeLightPoint': 'Body', 'ExhaustLeft': 'Body',
-                'ExhaustRight': 'Body', 'EngineSound': 'Body'}
+                'ExhaustRight': 'Body', 'EngineSound': 'Body', 'EventPoint': 'Body'}
 MESH_NODES = {'Body', 'Handlebar', 'WheelFront', 'WheelBack'}
 BONES = ['Root', 'Hips', 'Spine', 'Chest', 'Neck', 'Head', 'Shoulder.L', 'UpperArm.L', 'LowerArm.L',
          'Hand.L', 'Shoulder.R', 'UpperArm.R', 'LowerArm.R', 'Hand.R', 'UpperLeg.L', 'LowerLeg.L',
