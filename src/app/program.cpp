@@ -10,6 +10,7 @@ Program GameProgram() {
   program.components.push_back(RegisterGameComponents);
   AddAudioAndUi(program);
   AddRideOptions(program);
+  AddServices(program);
   AddScriptRunner(program);
   AddWindow(program);
   return program;

@@ -2,8 +2,10 @@
 #include "frontend/frontend_components.h"
 
 #include "frontend/loading.h"
+#include "frontend/splash_manager.h"
 #include "platform/component_registry.h"
 
 void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
   registry.Add<Loading>("Loading");
+  registry.Add<SplashManager>("SplashManager");
 }
