@@ -491,7 +491,9 @@ def style_police(body, bar_b):
     loft_sections(bar_b, [(1.1, 0.98, 0.62, 0.36), (1.28, 0.96, 0.56, 0.34), (1.42, 0.9, 0.36, 0.22),
                           (1.48, 0.88, 0.22, 0.12)], 'Paint', n=10, power=2.2, front_mat='HeadlightGlass')
     loft_sections(bar_b, [(1.16, 1.0, 0.5, 0.06), (1.3, 0.97, 0.4, 0.05)], 'PaintAccent', n=8)
-    bar_b.add(*S.prism_x([(1.28, 1.12), (1.08, 1.42), (1.05, 1.4), (1.22, 1.1)], -0.22, 0.22), 'Glass')
+    screen = [(1.27, 1.12, 0.23), (1.08, 1.42, 0.17)]
+    rings = [[(w, y, z), (-w, y, z), (-w, y + 0.01, z - 0.018), (w, y + 0.01, z - 0.018)] for (z, y, w) in screen]
+    bar_b.add(*S.loft(rings), 'Glass')
     for x, m in ((0.2, 'LightBarRed'), (-0.2, 'LightBarBlue')):
         bar_b.add(*S.box((x, 0.98, 1.28), (0.08, 0.05, 0.06)), m)
     mudguard_front(bar_b, st, a0=40, a1=145)
