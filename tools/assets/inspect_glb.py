@@ -196,6 +196,12 @@ def check(path, problems):
             elif abs(anims[clip] - length) > 0.02:
                 problems.append(f'{name}: clip {clip} lasts {anims[clip]:.3f} s, expected {length}')
         check_weights(doc, binary, name, problems)
+        for n in nodes:
+            if 'mesh' in n:
+                lo, hi = mesh_bounds(doc, n)
+                print(f'  rest pose: feet at y {lo[1]:.3f}, top at y {hi[1]:.3f}')
+                if abs(lo[1]) > 0.01:
+                    problems.append(f'{name}: the rest pose does not stand on y = 0 (lowest {lo[1]:.3f})')
 
     if name.startswith('kit_') or name.startswith('sky_'):
         check_facing(doc, binary, name, problems)

@@ -447,8 +447,9 @@ def build_mesh(cfg):
         pts = [hip + Vector((0, 0.03, 0)), hip.lerp(kn, 0.5), kn, kn.lerp(an, 0.4), an.lerp(kn, 0.3)]
         chain_tube(b, pts, [0.095 * g, 0.08 * g, 0.06 * g, 0.062 * g, 0.055],
                    [legs, legs, legs, 'Boots'], ['Hips', f'UpperLeg.{side}', f'LowerLeg.{side}'])
+        # Sections (centre height, half width, half height, z): the sole sits on the ground.
         boot = [(an.y + 0.12, 0.055, 0.06, -0.03), (an.y + 0.02, 0.06, 0.075, -0.04),
-                (0.055, 0.055, 0.08, -0.04), (0.04, 0.05, 0.055, 0.09), (0.03, 0.045, 0.035, 0.16)]
+                (0.055, 0.055, 0.055, -0.04), (0.04, 0.05, 0.04, 0.09), (0.03, 0.045, 0.03, 0.16)]
         x = an.x
         rings = [S.superellipse(x, y, w, h, 8, z + an.z + 0.02) for (y, w, h, z) in boot]
         rings = [[(p[0], p[1], p[2]) for p in r] for r in rings]
