@@ -5,7 +5,8 @@
 
 Prints per file: triangles, size, node tree, materials, skin joints and clips; exits non-zero when a
 file breaks the contract (a missing node or material, a marker with a mesh, a wrong joint count or
-clip list, a node with scale). --table prints the bike marker table used in README.md.
+clip list, a node with scale). --table prints the bike marker table used in README.md, --budget a
+table of triangles and sizes.
 Plain Python, no Blender needed.
 """
 import json
@@ -277,11 +278,14 @@ def fmt(v):
 def main():
     args = sys.argv[1:]
     table = '--table' in args
+    budget = '--budget' in args
     files = [a for a in args if not a.startswith('--')]
     problems = []
     rows = []
+    sizes = []
     for f in files:
         doc = check(f, problems)
+        sizes.append((os.path.basename(f), triangles(doc), os.path.getsize(f)))
         if table and os.path.basename(f).startswith('bike_'):
             world, _ = world_transforms(doc)
             by = {n.get('name'): i for i, n in enumerate(doc['nodes'])}
@@ -292,6 +296,11 @@ def main():
         for bike, p in rows:
             print(f'| {bike} | ' + ' | '.join(fmt(p[k]) for k in ('Seat', 'LeftHand', 'LeftFoot', 'HeadlightPoint',
                                                                     'BrakeLightPoint', 'ExhaustLeft', 'ExhaustRight')) + ' |')
+    if budget:
+        print('\n| File | Triangles | Size (KB) |')
+        print('|---|---|---|')
+        for f, t, b in sizes:
+            print(f'| {f} | {t} | {b / 1024:.0f} |')
     for p in problems:
         print('PROBLEM: ' + p)
     sys.exit(1 if problems else 0)
