@@ -32,6 +32,7 @@ def palette(style):
     C.material('Black', '#2b2b2f', roughness=0.55)
     C.material('SeatLeather', '#3a2a22' if style == 'cruiser' else '#242226', roughness=0.7)
     C.material('Glass', '#5a7390', metallic=0.3, roughness=0.1)
+    C.material('Dial', '#e8eef2', roughness=0.3, emission='#3a4650')
     C.material('HeadlightGlass', '#fff3d6', roughness=0.1, emission='#fff1cc')
     C.material('BrakeLightGlass', '#ff1a14', roughness=0.2, emission='#ff140f')
     if style == 'police':
@@ -212,6 +213,31 @@ def engine_block(b, center, size, mat='Metal', fins=False):
         for i in range(4):
             y = cy + size[1] / 2 + 0.02 + i * 0.035
             b.add(*S.box((cx, y, cz + 0.03 + i * 0.01), (size[0] * 0.9, 0.018, size[2] * 0.55)), mat)
+
+
+def drive_chain(body, back, tyre_width):
+    """Rear sprocket on the wheel's left (it spins with it) and the chain's two runs to the gearbox."""
+    x = tyre_width / 2 * 0.62 + 0.01
+    cx, cy, cz = REAR_AXLE
+    back.add(*S.cylinder((x - 0.005, cy, cz), (x + 0.005, cy, cz), 0.1, n=14), 'Metal')
+    front = (x, 0.4, 0.55)
+    for sign, r_front in ((1, 0.045), (-1, 0.045)):
+        body.add(*S.tube([(x, front[1] + sign * r_front, front[2]), (x, cy + sign * 0.1, cz + 0.02)], 0.008, n=4),
+                 'Black')
+    body.add(*S.cylinder((x - 0.01, front[1], front[2]), (x + 0.01, front[1], front[2]), 0.05, n=10), 'Black')
+
+
+def dash(bar, st):
+    """Instruments ahead of the bars, tilted to face the rider: a housing and a faintly lit dial."""
+    centre = Vector((0, 0.1, 0.07))
+    tilt = C.rot_x(-40)
+
+    def place(v):
+        return st.to_model(centre + tilt @ v)
+    verts, faces = S.box((0, 0, 0), (0.15, 0.05, 0.09))
+    bar.add(S.transform(verts, place), faces, 'Black')
+    verts, faces = S.cylinder((0, 0.025, 0), (0, 0.03, 0), 0.04, n=12)
+    bar.add(S.transform(verts, place), faces, 'Dial')
 
 
 # ---------------------------------------------------------------- styles
@@ -519,6 +545,8 @@ def build(style, path):
     front_w, back_w = layout['tyres']
     wheel(front_b, FRONT_AXLE, front_w, layout['knobby'], layout['spokes'], layout['rim'], layout['disc'])
     wheel(back_b, REAR_AXLE, back_w, layout['knobby'], layout['spokes'], layout['rim'], True)
+    drive_chain(body_b, back_b, back_w)
+    dash(bar_b, st)
 
     body = C.make_object('Body', body_b)
     handlebar = C.make_object('Handlebar', bar_b, body, tuple(st.pivot), st.q)

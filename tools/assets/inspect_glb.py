@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Reads exported .glb files back and checks them against the conventions in README.md.
 
-    tools/assets/inspect_glb.py [--table] FILE.glb ...
+    tools/assets/inspect_glb.py [--table] [--budget] [--readme README.md] FILE.glb ...
 
 Prints per file: triangles, size, node tree, materials, skin joints and clips; exits non-zero when a
 file breaks the contract (a missing node or material, a marker with a mesh, a wrong joint count or
 clip list, a node with scale). --table prints the bike marker table used in README.md, --budget a
-table of triangles and sizes.
+table of triangles and sizes; --readme rewrites both tables in the given README.
 Plain Python, no Blender needed.
 """
 import json
@@ -275,11 +275,27 @@ def fmt(v):
     return '(' + ', '.join(f'{c:.3f}' for c in v) + ')'
 
 
+def write_tables(path, tables):
+    """Replaces each generated table in the README (between <!-- NAME --> and <!-- /NAME -->)."""
+    with open(path) as f:
+        text = f.read()
+    for name, rows in tables.items():
+        start, end = f'<!-- {name} -->', f'<!-- /{name} -->'
+        if start not in text or end not in text:
+            raise SystemExit(f'{path}: no {start} ... {end} section')
+        head, rest = text.split(start, 1)
+        _, tail = rest.split(end, 1)
+        text = head + start + '\n' + '\n'.join(rows) + '\n' + end + tail
+    with open(path, 'w') as f:
+        f.write(text)
+
+
 def main():
     args = sys.argv[1:]
-    table = '--table' in args
+    table = '--table' in args or '--readme' in args
     budget = '--budget' in args
-    files = [a for a in args if not a.startswith('--')]
+    readme = args[args.index('--readme') + 1] if '--readme' in args else None
+    files = [a for a in args if not a.startswith('--') and a != readme]
     problems = []
     rows = []
     sizes = []
@@ -290,17 +306,19 @@ def main():
             world, _ = world_transforms(doc)
             by = {n.get('name'): i for i, n in enumerate(doc['nodes'])}
             rows.append((os.path.basename(f)[5:-4], {k: world[by[k]][0] for k in by if k in BIKE_NODES}))
+    marker_rows = ['| Bike | Seat | LeftHand | LeftFoot | HeadlightPoint | BrakeLightPoint | ExhaustLeft | ExhaustRight |',
+                   '|---|---|---|---|---|---|---|---|']
+    for bike, p in rows:
+        marker_rows.append(f'| {bike} | ' + ' | '.join(fmt(p[k]) for k in (
+            'Seat', 'LeftHand', 'LeftFoot', 'HeadlightPoint', 'BrakeLightPoint', 'ExhaustLeft', 'ExhaustRight')) + ' |')
+    budget_rows = ['| File | Triangles | Size (KB) |', '|---|---|---|']
+    budget_rows += [f'| {f} | {t} | {b / 1024:.0f} |' for f, t, b in sizes]
     if table:
-        print('\n| Bike | Seat | LeftHand | LeftFoot | HeadlightPoint | BrakeLightPoint | ExhaustLeft | ExhaustRight |')
-        print('|---|---|---|---|---|---|---|---|')
-        for bike, p in rows:
-            print(f'| {bike} | ' + ' | '.join(fmt(p[k]) for k in ('Seat', 'LeftHand', 'LeftFoot', 'HeadlightPoint',
-                                                                    'BrakeLightPoint', 'ExhaustLeft', 'ExhaustRight')) + ' |')
+        print('\n' + '\n'.join(marker_rows))
     if budget:
-        print('\n| File | Triangles | Size (KB) |')
-        print('|---|---|---|')
-        for f, t, b in sizes:
-            print(f'| {f} | {t} | {b / 1024:.0f} |')
+        print('\n' + '\n'.join(budget_rows))
+    if readme:
+        write_tables(readme, {'budget': budget_rows, 'markers': marker_rows})
     for p in problems:
         print('PROBLEM: ' + p)
     sys.exit(1 if problems else 0)

@@ -2,7 +2,7 @@
 
 blender -b --factory-startup --python-exit-code 1 --python tools/assets/preview.py -- \
     OUT.png VIEW GAP FILE.glb [FILE.glb ...]
-VIEW is one of: front34, rear34, side, rear, top, low. GAP is the spacing in metres along the row
+VIEW is one of: front34, rear34, side (the right), left, front, rear, top, low, row. GAP is the spacing in metres along the row
 (0 lays them out by their widths). A file may be followed by @ANIM:FRAME to pose a rider; an entry
 starting with = shares the previous slot, moved by a glTF offset given last: =FILE@ANIM:FRAME@X,Y,Z
 (a rider on the previous bike's seat).
@@ -104,7 +104,9 @@ scene.world = world
 dirs = {
     'front34': Vector((-0.8, -1.0, 0.45)),
     'rear34': Vector((-0.7, 1.0, 0.5)),
+    'cockpit': Vector((0.0, 1.0, 0.9)),
     'side': Vector((-1.0, 0.0, 0.12)),
+    'left': Vector((1.0, 0.0, 0.12)),
     'rear': Vector((0.0, 1.0, 0.25)),
     'front': Vector((0.0, -1.0, 0.2)),
     'top': Vector((0.01, 0.01, 1.0)),
