@@ -43,12 +43,16 @@ for entry in files:
         name, _, frame = anim.partition(':')
         for o in new:
             if o.type == 'ARMATURE':
+                # Each rider gets its own NLA strip shifted so that scene frame 0 shows the wanted frame
+                # (the scene has one current frame for everything).
                 o.animation_data_create()
-                o.animation_data.action = next(a for a in bpy.data.actions if a.name.split('_')[0] == name and a.users >= 0 and a.name.startswith(name))
-                # Only this clip: the importer leaves every clip on an NLA track.
+                action = next(a for a in bpy.data.actions if a.name.split('_')[0] == name)
                 for tr in o.animation_data.nla_tracks:
                     tr.mute = True
-                scene.frame_set(int(frame or 0))
+                o.animation_data.action = None
+                track = o.animation_data.nla_tracks.new()
+                track.strips.new(name, -int(frame or 0), action)
+        scene.frame_set(0)
     bpy.context.view_layer.update()
     pts = [o.matrix_world @ Vector(c) for o in new if o.type == 'MESH' for c in o.bound_box]
     along_z = os.environ.get('PREVIEW_AXIS') == 'z'

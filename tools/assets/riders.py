@@ -444,15 +444,16 @@ def build_mesh(cfg):
         hip = Vector(BONES[f'UpperLeg.{side}'][0])
         kn = Vector(BONES[f'LowerLeg.{side}'][0])
         an = Vector(BONES[f'Foot.{side}'][0])
-        pts = [hip + Vector((0, 0.03, 0)), hip.lerp(kn, 0.5), kn, kn.lerp(an, 0.4), an.lerp(kn, 0.3)]
-        chain_tube(b, pts, [0.095 * g, 0.08 * g, 0.06 * g, 0.062 * g, 0.055],
+        # The shin's tube runs down into the boot so no gap opens when the foot turns.
+        pts = [hip + Vector((0, 0.03, 0)), hip.lerp(kn, 0.5), kn, kn.lerp(an, 0.4), an.lerp(kn, 0.05)]
+        chain_tube(b, pts, [0.095 * g, 0.08 * g, 0.06 * g, 0.062 * g, 0.05],
                    [legs, legs, legs, 'Boots'], ['Hips', f'UpperLeg.{side}', f'LowerLeg.{side}'])
-        # Sections (centre height, half width, half height, z): the sole sits on the ground.
-        boot = [(an.y + 0.12, 0.055, 0.06, -0.03), (an.y + 0.02, 0.06, 0.075, -0.04),
-                (0.055, 0.055, 0.055, -0.04), (0.04, 0.05, 0.04, 0.09), (0.03, 0.045, 0.03, 0.16)]
+        # Side sections from heel to toe (z, centre height, half width, half height): the sole sits on
+        # the ground and the heel rises over the ankle, where the shin's tube ends inside it.
+        boot = [(-0.075, 0.07, 0.05, 0.07), (-0.03, 0.095, 0.06, 0.095), (0.04, 0.065, 0.06, 0.065),
+                (0.11, 0.045, 0.055, 0.045), (0.17, 0.035, 0.045, 0.035)]
         x = an.x
-        rings = [S.superellipse(x, y, w, h, 8, z + an.z + 0.02) for (y, w, h, z) in boot]
-        rings = [[(p[0], p[1], p[2]) for p in r] for r in rings]
+        rings = [S.superellipse(x, cy, hw, hh, 8, z + an.z + 0.02) for (z, cy, hw, hh) in boot]
         verts, faces = S.loft(rings)
         b.add(verts, faces, 'Boots', weights=auto_weights(verts, [f'LowerLeg.{side}', f'Foot.{side}'], 8))
     return b
