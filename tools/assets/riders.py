@@ -249,6 +249,10 @@ def ride_pose(t=0.0, lean=0.0, tuck=0.0, look=0.0, foot_down=0.0):
     wrist_off = Vector((0, 0.035, -0.075))
     wrists = {'L': LEFT_GRIP + wrist_off, 'R': RIGHT_GRIP + wrist_off}
     hand_dirs = sided((0.35, -0.35, 1.0))
+    # Looking back (reversing) the right hand leaves the bar for the seat behind the hip; only the left
+    # hand is held on its grip then.
+    wrists['R'] = wrists['R'].lerp(Vector((-0.2, 0.1, -0.16)), look)
+    hand_dirs['R'] = hand_dirs['R'].lerp(Vector((-0.1, -1.0, -0.3)), look)
     elbow_poles = sided((0.9 + 0.4 * tuck, -0.8, -0.5))
     ankle_off = Vector((0.01, 0.075, -0.09))
     ankles = sided(LEFT_PEG + ankle_off)
