@@ -12,6 +12,7 @@ Program GameProgram() {
   AddRideOptions(program);
   AddServices(program);
   AddScriptRunner(program);
+  AddRandomSeed(program);
   AddWindow(program);
   return program;
 }

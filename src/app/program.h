@@ -47,6 +47,7 @@ void AddAudioAndUi(Program& program);   // audio_ui_setup.cpp
 void AddRideOptions(Program& program);  // ride_options.cpp
 void AddServices(Program& program);     // services_setup.cpp
 void AddScriptRunner(Program& program); // script_runner.cpp
+void AddRandomSeed(Program& program);   // random_seed.cpp
 void AddWindow(Program& program);       // window_runner.cpp
 
 }  // namespace app
