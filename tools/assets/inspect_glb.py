@@ -28,7 +28,7 @@ BONES = ['Root', 'Hips', 'Spine', 'Chest', 'Neck', 'Head', 'Shoulder.L', 'UpperA
          'Hand.L', 'Shoulder.R', 'UpperArm.R', 'LowerArm.R', 'Hand.R', 'UpperLeg.L', 'LowerLeg.L',
          'Foot.L', 'UpperLeg.R', 'LowerLeg.R', 'Foot.R']
 CLIPS = {'Ride': 1.0, 'LeanLeft': 1.0, 'LeanRight': 1.0, 'FootDown': 1.0, 'Air': 1.0, 'LookBack': 1.0,
-         'Walk': 1.0, 'Idle': 3.0}
+         'Walk': 1.0, 'Idle': 3.0, 'RideUpright': 1.0}
 
 
 def read_glb(path):
