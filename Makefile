@@ -28,14 +28,14 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done
 
 # The scripted art: installs Blender only for this target, rebuilds every model and texture, then
-# reads the exports back against the conventions in tools/assets/README.md.
+# reads the exports back against the conventions in tools/assets/README.md and rewrites its tables.
 assets:
-	@tools/assets/install_blender.sh
+	@scripts/setup.sh blender python3-numpy
 	@mkdir -p $(BUILD)
 	@blender -b --factory-startup --python-exit-code 1 --python tools/assets/build_all.py -- . \
 		> $(BUILD)/assets.log 2>&1 || (cat $(BUILD)/assets.log; exit 1)
 	@grep '^asset' $(BUILD)/assets.log
-	@tools/assets/inspect_glb.py assets/models/*.glb > /dev/null
+	@tools/assets/inspect_glb.py --budget --readme tools/assets/README.md assets/models/*.glb > /dev/null
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
