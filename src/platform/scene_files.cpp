@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/asset_files.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
@@ -47,6 +48,37 @@ int ReadLayer(const Json& j) {
   throw DataError("field 'layer': expected a layer name or number");
 }
 
+// Data nested deeper than this is refused before anything recursive (building, describing, destroying)
+// could run out of stack on it.
+constexpr int kMaxObjectDepth = 100;
+
+// How deep the objects being built are, and the templates being instantiated, across nested builders.
+thread_local int t_depth = 0;
+thread_local std::vector<std::string> t_templates;
+
+struct DepthScope {
+  DepthScope(const std::string& file, const std::string& path) {
+    if (t_depth >= kMaxObjectDepth)
+      throw LocatedDataError(file + ": object '" + (path.size() > 200 ? path.substr(0, 200) + "..." : path) + "': objects nested more than " +
+                             std::to_string(kMaxObjectDepth) + " deep");
+    ++t_depth;
+  }
+  ~DepthScope() { --t_depth; }
+};
+
+struct TemplateScope {
+  TemplateScope(const std::string& file, const std::string& path, const std::string& name) {
+    if (std::find(t_templates.begin(), t_templates.end(), name) != t_templates.end()) {
+      std::string chain;
+      for (const auto& t : t_templates) chain += t + " > ";
+      throw LocatedDataError(file + ": object '" + path + "': field 'template': '" + name + "' includes itself (" +
+                             chain + name + ")");
+    }
+    t_templates.push_back(name);
+  }
+  ~TemplateScope() { t_templates.pop_back(); }
+};
+
 // Builds one object tree. Location of errors: "file: object 'A/B': component 'T': field 'f': what".
 class Builder {
  public:
@@ -56,6 +88,7 @@ class Builder {
     if (!j.is_object()) throw LocatedDataError(file_ + ": object under '" + parentPath + "': expected an object");
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    DepthScope depth(file_, path);
     if (j.contains("template")) return BuildInstance(j, parent, path);
 
     GameObject* object = nullptr;
@@ -63,6 +96,7 @@ class Builder {
     try {
       CheckKeys(j);
       object = &world_.CreateObject(name, scene_);
+      if (!top_) top_ = object;
       if (parent) object->transform().SetParent(parent, false);
       if (!parent) roots_.push_back(object);
       ApplyObjectFields(*object, j, ctx);
@@ -85,6 +119,8 @@ class Builder {
 
   // Objects made so far, for discarding when the file is refused.
   const std::vector<GameObject*>& roots() const { return roots_; }
+  // The first object made: the root of a template or clone, also when a child of it was refused.
+  GameObject* top() const { return top_; }
 
  private:
   void ApplyObjectFields(GameObject& object, const Json& j, ReadContext& ctx) {
@@ -121,7 +157,9 @@ class Builder {
     std::string name = j["template"].is_string() ? j["template"].get<std::string>() : "";
     const Template* tpl = Engine::current().templates().Get(name);
     if (!tpl) throw LocatedDataError(file_ + ": object '" + path + "': field 'template': no template '" + name + "'");
+    TemplateScope chain(file_, path, name);
     GameObject* object = BuildTemplateObject(world_, tpl->data(), scene_, parent, tpl->file());
+    if (!top_) top_ = object;
     if (!parent) roots_.push_back(object);
     ReadContext local([](const Json&) -> GameObject* { return nullptr; });
     local.Push(file_ + ": object '" + path + "'");
@@ -166,6 +204,7 @@ class Builder {
   int scene_;
   std::string file_;
   std::vector<GameObject*> roots_;
+  GameObject* top_ = nullptr;
 };
 
 void DiscardAll(World& world, const std::vector<GameObject*>& roots) {
@@ -230,7 +269,8 @@ GameObject* BuildTemplateObject(World& world, const Json& objectData, int scene,
     root = builder.Build(objectData, parent, ctx, parent ? parent->gameObject().path() : "");
     ctx.Finish();
   } catch (...) {
-    if (root) world.DiscardUnawoken(*root);
+    // Nothing of a refused clone remains: a child's bad field leaves no half-built parent behind.
+    if (GameObject* made = root ? root : builder.top()) world.DiscardUnawoken(*made);
     world.EndBatch();
     throw;
   }
@@ -343,21 +383,23 @@ bool layers::LoadNames(const std::string& file) {
 
 const Template* TemplateLibrary::Get(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
-  std::string file = dir_ + "/" + name + ".json";
-  std::ifstream in(file);
-  if (!in) {
-    Log("template '" + name + "': cannot open " + file);
+  std::string why, text;
+  auto file = AssetFile(dir_, name, ".json", why);
+  if (!file) {
+    Log("template '" + name + "' refused: " + why);
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Json data = Json::parse(text.str(), nullptr, false);
-  if (data.is_discarded() || !data.is_object()) {
-    Log("template '" + name + "': " + file + " is not a JSON object");
+  if (!ReadAssetText(*file, text, why)) {
+    Log("template '" + name + "': " + why);
+    return nullptr;
+  }
+  Json data = ParseJsonText(text, why);
+  if (!why.empty() || !data.is_object()) {
+    Log("template '" + name + "': " + *file + (why.empty() ? " is not a JSON object" : ": " + why));
     return nullptr;
   }
   auto& slot = templates_[name];
-  slot = std::make_unique<Template>(name, file, std::move(data));
+  slot = std::make_unique<Template>(name, *file, std::move(data));
   return slot.get();
 }
 
