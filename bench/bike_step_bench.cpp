@@ -16,6 +16,7 @@
 #include "bike/bike_control.h"
 #include "bike/ride_autopilot.h"
 #include "platform/bullet/bullet_world.h"
+#include "app/game_components.h"
 #include "platform/engine.h"
 #include "platform/physics_world.h"
 
@@ -55,6 +56,7 @@ struct Track {
   Track() {
     engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine = std::make_unique<engine::Engine>();
+    app::RegisterGameComponents(engine->components());
     engine->scenes().LoadSceneNow("TestTrack");
     physics = &engine::PhysicsWorld::Get();
   }

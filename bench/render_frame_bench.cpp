@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "platform/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
@@ -42,6 +43,7 @@ bool Open(Desktop& d, const std::string& scene, benchmark::State& state) {
   }
   state.SetLabel(window->glDescription());
   d.engine = std::make_unique<engine::Engine>();
+  app::RegisterGameComponents(d.engine->components());
   d.renderer = &d.engine->AddSubsystem(
       std::make_unique<engine::gl::GlRenderer>(std::move(window), d.engine->input(), d.engine->options().assetDir));
   if (!d.renderer->ok()) {

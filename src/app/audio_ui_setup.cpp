@@ -1,15 +1,14 @@
 // Gives every run its audio and UI: the sound card when there is a window (silence, and one line saying
 // so, when none opens), no device headless; and the UI system, whose drawer the window calls.
 #include "app/command_line.h"
-#include "app/game_app.h"
+#include "app/program.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
 
 namespace app {
-namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
-  AddSetupHook([](const Options& options, engine::Engine& engine) {
+void AddAudioAndUi(Program& program) {
+  program.setupHooks.push_back([](const Options& options, engine::Engine& engine) {
     if (!engine.subsystem<engine::AudioSystem>()) {
       std::unique_ptr<engine::AudioBackend> device;
       if (!options.headless) {
@@ -21,12 +20,10 @@ namespace {
     }
     engine::UiSystem::current();
   });
-  AddReportContributor([](engine::Engine& engine, engine::Json& report) {
+  program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
     engine::AudioSystem* audio = engine.subsystem<engine::AudioSystem>();
     report["audio"] = !audio || audio->silent() ? "silent" : audio->backend()->Describe();
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -8,11 +8,6 @@
 namespace app {
 namespace {
 
-std::vector<ExtraOption>& Extras() {
-  static std::vector<ExtraOption> extras;
-  return extras;
-}
-
 // strtod also takes "nan" and "inf"; neither is a count or a length of time.
 bool ParseNumber(const std::string& text, double& out) {
   char* end = nullptr;
@@ -25,8 +20,6 @@ bool IsCount(double number) { return number >= 0 && number <= 1e15 && std::floor
 
 }  // namespace
 
-void AddExtraOption(ExtraOption option) { Extras().push_back(std::move(option)); }
-
 bool Options::HasFlag(const std::string& flag) const {
   return std::find(extraFlags.begin(), extraFlags.end(), flag) != extraFlags.end();
 }
@@ -37,7 +30,7 @@ std::optional<std::string> Options::Value(const std::string& name) const {
   return std::nullopt;
 }
 
-ParseResult ParseCommandLine(int argc, const char* const* argv) {
+ParseResult ParseCommandLine(int argc, const char* const* argv, const std::vector<ExtraOption>& extras) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -70,8 +63,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       if (!value(v) || !ParseNumber(v, number) || number < 0) return {std::nullopt, "--seconds needs a number"};
       o.seconds = number;
     } else {
-      auto extra = std::find_if(Extras().begin(), Extras().end(), [&](const ExtraOption& e) { return e.name == arg; });
-      if (extra == Extras().end()) return {std::nullopt, "unknown option " + arg + " (see --help)"};
+      auto extra = std::find_if(extras.begin(), extras.end(), [&](const ExtraOption& e) { return e.name == arg; });
+      if (extra == extras.end()) return {std::nullopt, "unknown option " + arg + " (see --help)"};
       if (extra->takesValue) {
         if (!value(v)) return {std::nullopt, arg + " needs a value"};
         o.extraValues.emplace_back(arg, v);
@@ -83,7 +76,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   return {o, ""};
 }
 
-std::string HelpText() {
+std::string HelpText(const std::vector<ExtraOption>& extras) {
   std::string text =
       "usage: motorbike [options]\n"
       "  --headless        no window and no audio device; fixed 1/60 s frames as fast as possible\n"
@@ -95,7 +88,7 @@ std::string HelpText() {
       "  --report          print one JSON line with the run's figures at exit\n"
       "  --prefs-dump      print every stored preference entry as one JSON object and exit\n"
       "  --help            this text\n";
-  for (const auto& e : Extras()) {
+  for (const auto& e : extras) {
     std::string left = "  " + e.name + (e.takesValue ? " VALUE" : "");
     left.resize(std::max<size_t>(left.size() + 1, 20), ' ');
     text += left + e.help + "\n";

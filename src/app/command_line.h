@@ -29,15 +29,14 @@ struct ParseResult {
   std::string error;
 };
 
-ParseResult ParseCommandLine(int argc, const char* const* argv);
-std::string HelpText();
-
 // Options that other folders of the program add (name, takes a value, help line).
 struct ExtraOption {
   std::string name;
   bool takesValue;
   std::string help;
 };
-void AddExtraOption(ExtraOption option);
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, const std::vector<ExtraOption>& extras);
+std::string HelpText(const std::vector<ExtraOption>& extras);
 
 }  // namespace app

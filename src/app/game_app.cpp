@@ -13,19 +13,6 @@
 namespace app {
 namespace {
 
-std::vector<ReportContributor>& Contributors() {
-  static std::vector<ReportContributor> list;
-  return list;
-}
-std::vector<SetupHook>& SetupHooks() {
-  static std::vector<SetupHook> list;
-  return list;
-}
-WindowedRunner& Windowed() {
-  static WindowedRunner runner;
-  return runner;
-}
-
 constexpr const char* kApplicationId = "com.motostudio.motorbike";
 
 engine::Json PrefsAsJson(const engine::PrefStore& store) {
@@ -50,10 +37,6 @@ int ExitCodeAfterSaving(const engine::PrefStore& prefs, int code, std::ostream& 
   return code != 0 ? code : 1;
 }
 
-void AddReportContributor(ReportContributor contributor) { Contributors().push_back(std::move(contributor)); }
-void AddSetupHook(SetupHook hook) { SetupHooks().push_back(std::move(hook)); }
-void SetWindowedRunner(WindowedRunner runner) { Windowed() = std::move(runner); }
-
 bool ReachedLimit(const Options& options, engine::Engine& engine) {
   if (engine.quitRequested()) return true;
   if (options.frames >= 0 && engine.clock().frameCount() >= options.frames) return true;
@@ -65,7 +48,7 @@ void RunHeadless(const Options& options, engine::Engine& engine) {
   while (!ReachedLimit(options, engine)) engine.StepFrames(1);
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const Program& program) {
   auto wallStart = std::chrono::steady_clock::now();
   std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   std::string error;
@@ -90,6 +73,7 @@ int Run(const Options& options) {
   if (!options.assetDir.empty()) engineOptions.assetDir = options.assetDir;
   engineOptions.headless = options.headless;
   engine::Engine engine(engineOptions);
+  for (const auto& registerSet : program.components) registerSet(engine.components());
   engine.SetPrefs(std::move(prefs));
   engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));
   if (!opening.keptAs.empty()) {
@@ -99,7 +83,7 @@ int Run(const Options& options) {
   }
   engine::layers::LoadNames(engineOptions.assetDir + "/settings/layers.json");
   if (!engine.scenes().LoadBuildList(engineOptions.assetDir + "/settings/build.json")) return 1;
-  for (auto& hook : SetupHooks()) hook(options, engine);
+  for (const auto& hook : program.setupHooks) hook(options, engine);
 
   std::string first = options.scene;
   if (first.empty() && !engine.scenes().buildList().empty()) first = engine.scenes().buildList().front();
@@ -109,8 +93,8 @@ int Run(const Options& options) {
   }
 
   int code = 0;
-  if (!options.headless && Windowed()) {
-    code = Windowed()(options, engine);
+  if (!options.headless && program.windowed) {
+    code = program.windowed(options, engine);
   } else {
     if (!options.headless) engine::Log("motorbike: this build has no window backend; running headless");
     RunHeadless(options, engine);
@@ -124,7 +108,7 @@ int Run(const Options& options) {
                         {"frames", engine.clock().frameCount()},
                         {"game_seconds", engine.clock().time()},
                         {"wall_seconds", wall}};
-    for (auto& contributor : Contributors()) contributor(engine, report);
+    for (const auto& contributor : program.reportContributors) contributor(engine, report);
     std::cout << Printable(report) << '\n';
   }
   return code;

@@ -5,29 +5,18 @@
 #include <iosfwd>
 
 #include "app/command_line.h"
+#include "app/program.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/prefs.h"
 
 namespace app {
 
-// Adds figures to the --report line (the bike's distance, the frame cost, ...).
-using ReportContributor = std::function<void(engine::Engine&, engine::Json&)>;
-void AddReportContributor(ReportContributor contributor);
-
-// Runs once the Engine and its stores exist, before the first scene loads (backends, run scripts...).
-using SetupHook = std::function<void(const Options&, engine::Engine&)>;
-void AddSetupHook(SetupHook hook);
-
-// The windowed loop, provided by the desktop runtime. Returns the exit code.
-using WindowedRunner = std::function<int(const Options&, engine::Engine&)>;
-void SetWindowedRunner(WindowedRunner runner);
-
 // Runs headless frames until the options' limit or a quit request; the shared stop rule of both loops.
 bool ReachedLimit(const Options& options, engine::Engine& engine);
 void RunHeadless(const Options& options, engine::Engine& engine);
 
-int Run(const Options& options);
+int Run(const Options& options, const Program& program);
 
 // A run whose last writes did not reach storage says so and ends with a failure code.
 int ExitCodeAfterSaving(const engine::PrefStore& prefs, int code, std::ostream& err);

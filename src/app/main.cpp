@@ -5,14 +5,15 @@
 #include "app/game_app.h"
 
 int main(int argc, char** argv) {
-  auto parsed = app::ParseCommandLine(argc, argv);
+  const app::Program program = app::GameProgram();
+  auto parsed = app::ParseCommandLine(argc, argv, program.options);
   if (!parsed.options) {
     std::cerr << "motorbike: " << parsed.error << '\n';
     return 2;
   }
   if (parsed.options->help) {
-    std::cout << app::HelpText();
+    std::cout << app::HelpText(program.options);
     return 0;
   }
-  return app::Run(*parsed.options);
+  return app::Run(*parsed.options, program);
 }

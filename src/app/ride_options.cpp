@@ -2,7 +2,7 @@
 // distance (metres), top_speed (the bike's speed value), gear, crashed and state_hash (of the bike's final
 // body state, equal for equal runs of the same build).
 #include "app/command_line.h"
-#include "app/game_app.h"
+#include "app/program.h"
 #include "bike/bike_control.h"
 #include "bike/ride_autopilot.h"
 #include "bike/ride_stats.h"
@@ -20,9 +20,11 @@ bool Crashed(BikeControl& bike) {
   return bike.crash || bike.flipRotate == 180.0f || bike.transform().position().y < -10.0f;
 }
 
-const bool registered = [] {
-  app::AddExtraOption({"--autopilot", false, "ride the bike: full throttle, steering along the track's heading"});
-  app::AddSetupHook([](const app::Options& options, engine::Engine& engine) {
+}  // namespace
+
+void app::AddRideOptions(Program& program) {
+  program.options.push_back({"--autopilot", false, "ride the bike: full throttle, steering along the track's heading"});
+  program.setupHooks.push_back([](const app::Options& options, engine::Engine& engine) {
     engine::PhysicsWorld::Get();
     bool autopilot = options.HasFlag("--autopilot");
     engine.scenes().OnSceneLoaded([autopilot, &engine](const engine::SceneInfo&) {
@@ -32,7 +34,7 @@ const bool registered = [] {
       if (autopilot && !bike->GetComponent<RideAutopilot>()) bike->gameObject().AddComponent<RideAutopilot>();
     });
   });
-  app::AddReportContributor([](engine::Engine& engine, engine::Json& report) {
+  program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
     BikeControl* bike = RiddenBike(engine);
     if (!bike) return;
     RideStats* stats = bike->GetComponent<RideStats>();
@@ -42,7 +44,4 @@ const bool registered = [] {
     report["crashed"] = Crashed(*bike);
     report["state_hash"] = BikeStateHash(*bike);
   });
-  return true;
-}();
-
-}  // namespace
+}

@@ -238,20 +238,20 @@ std::vector<ScriptStep> ReadScriptFile(const std::string& file) {
   return steps;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
-  AddExtraOption({"--script", true, "run a JSON list of timed steps (clicks, input, waits); the run ends with it"});
-  AddSetupHook([](const Options& options, engine::Engine& engine) {
+}  // namespace
+
+void AddScriptRunner(Program& program) {
+  program.options.push_back({"--script", true, "run a JSON list of timed steps (clicks, input, waits); the run ends with it"});
+  program.setupHooks.push_back([](const Options& options, engine::Engine& engine) {
     auto file = options.Value("--script");
     if (!file) return;
     engine.AddSubsystem(std::make_unique<ScriptRunner>(ReadScriptFile(*file)));
   });
-  AddReportContributor([](engine::Engine& engine, engine::Json& report) {
+  program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
     ScriptRunner* runner = engine.subsystem<ScriptRunner>();
     if (!runner) return;
     report["script"] = {{"steps", runner->stepCount()}, {"completed", runner->completed()}, {"errors", runner->errors()}};
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

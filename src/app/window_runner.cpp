@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/program.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_input.h"
@@ -110,14 +111,16 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   return 0;
 }
 
-[[maybe_unused]] const bool registered = [] {
-  AddExtraOption({"--screenshot", true, "with the window: write the last frame to this PNG file at exit"});
-  SetWindowedRunner(RunWindowed);
-  AddSetupHook([](const Options& options, engine::Engine&) {
+}  // namespace
+
+void AddWindow(Program& program) {
+  program.options.push_back({"--screenshot", true, "with the window: write the last frame to this PNG file at exit"});
+  program.windowed = RunWindowed;
+  program.setupHooks.push_back([](const Options& options, engine::Engine&) {
     if (options.headless && options.Value("--screenshot"))
       std::cerr << "motorbike: --screenshot needs the window; a headless run draws nothing\n";
   });
-  AddReportContributor([](engine::Engine& engine, engine::Json& report) {
+  program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
     auto* renderer = engine.subsystem<engine::gl::GlRenderer>();
     if (!renderer) return;
     const auto& s = renderer->stats();
@@ -131,8 +134,6 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
                         {"width", engine::Screen::width()},
                         {"height", engine::Screen::height()}};
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

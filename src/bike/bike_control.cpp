@@ -17,7 +17,7 @@ using engine::mathf::LerpAngle;
 using engine::mathf::MoveTowards;
 using engine::Vec3;
 
-REGISTER_COMPONENT(BikeControl) {
+void BikeControl::Describe(engine::FieldTable<BikeControl>& fields) {
   fields.field("controlMode", &BikeControl::controlMode)
       .field("activeControl", &BikeControl::activeControl)
       .field("bikeWheels", &BikeControl::bikeWheels)

@@ -13,6 +13,7 @@
 
 class BikeControl : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<BikeControl>& fields);  // for scene data and cloning
   ControlMode controlMode = ControlMode::simple;
   bool activeControl = false;
   BikeWheels bikeWheels;

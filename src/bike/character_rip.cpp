@@ -3,6 +3,6 @@
 
 #include "platform/component_registry.h"
 
-REGISTER_COMPONENT(CharacterRip) {
+void CharacterRip::Describe(engine::FieldTable<CharacterRip>& fields) {
   fields.field("AllTranform", &CharacterRip::AllTranform).field("audioSource", &CharacterRip::audioSource);
 }

@@ -8,6 +8,7 @@
 
 class CharacterRip : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<CharacterRip>& fields);  // for scene data and cloning
   // Right-hand grip, left-hand grip, right foot peg, left foot peg, the bike root, the event point (where
   // the rider's ray checks start).
   std::array<engine::Ref<engine::Transform>, 6> AllTranform;

@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 #include "platform/time.h"
 
-REGISTER_COMPONENT(ChaseCamera) {
+void ChaseCamera::Describe(engine::FieldTable<ChaseCamera>& fields) {
   fields.field("target", &ChaseCamera::target)
       .field("distance", &ChaseCamera::distance)
       .field("height", &ChaseCamera::height)

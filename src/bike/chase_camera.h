@@ -5,6 +5,7 @@
 
 class ChaseCamera : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<ChaseCamera>& fields);  // for scene data and cloning
   engine::Ref<engine::Transform> target;  // empty: the first bike in the scene
   float distance = 6.0f;
   float height = 2.2f;

@@ -6,7 +6,7 @@
 #include "bike/bike_control.h"
 #include "platform/component_registry.h"
 
-REGISTER_COMPONENT(RideAutopilot) {
+void RideAutopilot::Describe(engine::FieldTable<RideAutopilot>& fields) {
   fields.field("throttle", &RideAutopilot::throttle)
       .field("lookAhead", &RideAutopilot::lookAhead)
       .field("fullSteerAngle", &RideAutopilot::fullSteerAngle);

@@ -8,6 +8,7 @@ class BikeControl;
 
 class RideAutopilot : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<RideAutopilot>& fields);  // for scene data and cloning
   float throttle = 1.0f;
   float lookAhead = 15.0f;     // metres along the line to aim at
   float fullSteerAngle = 25.0f;  // heading error (degrees) that asks for full lock

@@ -6,9 +6,6 @@
 #include <cstring>
 
 #include "bike/bike_control.h"
-#include "platform/component_registry.h"
-
-REGISTER_COMPONENT(RideStats) {}
 
 void RideStats::Start() {
   bike_ = GetComponent<BikeControl>();

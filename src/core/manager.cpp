@@ -14,7 +14,7 @@
 
 using engine::Prefs;
 
-REGISTER_COMPONENT(Manager) {
+void Manager::Describe(engine::FieldTable<Manager>& fields) {
   fields.field("dataMotor", &Manager::dataMotor)
       .field("dataCharacter", &Manager::dataCharacter)
       .field("MaxlevelFreeMode", &Manager::MaxlevelFreeMode)

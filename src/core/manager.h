@@ -12,6 +12,7 @@
 
 class Manager : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<Manager>& fields);  // for scene data and cloning
   static inline engine::Ref<Manager> instance;
   // The wallet in memory; empty until the load sequence has read it.
   static inline std::optional<Database> database;

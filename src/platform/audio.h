@@ -101,6 +101,7 @@ class AudioSystem;
 // expects when it swaps the tyre sound); setting the same clip again changes nothing.
 class AudioSource : public Component {
  public:
+  static void Describe(FieldTable<AudioSource>& fields);  // for scene data and cloning
   const AudioClip* clip = nullptr;
   AudioMixerGroup* output = nullptr;  // nullptr: straight into the master group
   bool playOnAwake = true;            // plays whenever the component becomes enabled

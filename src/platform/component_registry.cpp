@@ -1,17 +1,14 @@
-// The catalogue of component types; filled from static initialisers before main runs.
+// The catalogue of component types; one per Engine, filled by the program at start-up.
 #include "platform/component_registry.h"
 
-#include <cassert>
+#include <stdexcept>
 
 namespace engine {
 
-ComponentRegistry& ComponentRegistry::Get() {
-  static ComponentRegistry registry;
-  return registry;
-}
-
-void ComponentRegistry::Add(ComponentType type) {
-  assert(!Find(type.name) && "component type registered twice");
+void ComponentRegistry::Insert(ComponentType type) {
+  // Two types under one name would make scene data mean whichever came first: a programming error.
+  if (Find(type.name)) throw std::logic_error("component type '" + type.name + "' registered twice");
+  if (Find(type.type)) throw std::logic_error("component type '" + type.name + "' registered under two names");
   types_.push_back(std::move(type));
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/analytics.h"
+#include "platform/component_registry.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -21,6 +22,7 @@ Engine::Engine(EngineOptions options)
       prefs_(std::make_unique<MemoryPrefStore>()),
       device_(std::make_unique<ScriptedDevice>()),
       analytics_(std::make_unique<RecordingAnalytics>()),
+      components_(std::make_unique<ComponentRegistry>()),
       input_(std::make_unique<InputState>()),
       world_(std::make_unique<World>()),
       routines_(std::make_unique<RoutineScheduler>(clock_)),

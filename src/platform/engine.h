@@ -16,6 +16,7 @@
 namespace engine {
 
 class AnalyticsClient;
+class ComponentRegistry;
 class Device;
 class InputState;
 class PrefStore;
@@ -55,6 +56,8 @@ class Engine {
   TweenSystem& tweens() { return *tweens_; }
   SceneManager& scenes() { return *scenes_; }
   TemplateLibrary& templates() { return *templates_; }
+  // The component types scene data may name; empty until the program registers its folders' types.
+  ComponentRegistry& components() { return *components_; }
   InputState& input() { return *input_; }
   PrefStore& prefs() { return *prefs_; }
   Device& device() { return *device_; }
@@ -104,6 +107,7 @@ class Engine {
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<ComponentRegistry> components_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<World> world_;
   std::unique_ptr<RoutineScheduler> routines_;

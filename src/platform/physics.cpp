@@ -1,15 +1,10 @@
-// Scene-data registration of the physics components.
+// The physics components' fields, as scene data names them.
 #include "platform/physics.h"
 
 #include "platform/component_registry.h"
 #include "platform/wheel_collider.h"
 
-using engine::BoxCollider;
-using engine::CapsuleCollider;
-using engine::MeshCollider;
-using engine::Rigidbody;
-using engine::SphereCollider;
-using engine::WheelCollider;
+namespace engine {
 
 namespace {
 template <class T>
@@ -22,7 +17,7 @@ void ColliderFields(engine::FieldTable<T>& fields) {
 }
 }  // namespace
 
-REGISTER_COMPONENT(Rigidbody) {
+void Rigidbody::Describe(FieldTable<Rigidbody>& fields) {
   fields.field("mass", &Rigidbody::mass)
       .field("drag", &Rigidbody::drag)
       .field("angularDrag", &Rigidbody::angularDrag)
@@ -36,29 +31,29 @@ REGISTER_COMPONENT(Rigidbody) {
       .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass);
 }
 
-REGISTER_COMPONENT(BoxCollider) {
+void BoxCollider::Describe(FieldTable<BoxCollider>& fields) {
   ColliderFields(fields);
   fields.field("size", &BoxCollider::size);
 }
 
-REGISTER_COMPONENT(SphereCollider) {
+void SphereCollider::Describe(FieldTable<SphereCollider>& fields) {
   ColliderFields(fields);
   fields.field("radius", &SphereCollider::radius);
 }
 
-REGISTER_COMPONENT(CapsuleCollider) {
+void CapsuleCollider::Describe(FieldTable<CapsuleCollider>& fields) {
   ColliderFields(fields);
   fields.field("radius", &CapsuleCollider::radius)
       .field("height", &CapsuleCollider::height)
       .field("direction", &CapsuleCollider::direction);
 }
 
-REGISTER_COMPONENT(MeshCollider) {
+void MeshCollider::Describe(FieldTable<MeshCollider>& fields) {
   ColliderFields(fields);
   fields.field("shape", &MeshCollider::meshShape).field("size", &MeshCollider::size);
 }
 
-REGISTER_COMPONENT(WheelCollider) {
+void WheelCollider::Describe(FieldTable<WheelCollider>& fields) {
   fields.field("radius", &WheelCollider::radius)
       .field("mass", &WheelCollider::mass)
       .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
@@ -71,3 +66,5 @@ REGISTER_COMPONENT(WheelCollider) {
       .field("steerAngle", &WheelCollider::steerAngle)
       .field("center", &WheelCollider::center);
 }
+
+}  // namespace engine

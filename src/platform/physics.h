@@ -90,18 +90,21 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
  public:
+  static void Describe(FieldTable<BoxCollider>& fields);  // for scene data and cloning
   Vec3 size{1.0f};
   Shape shape() const override;
 };
 
 class SphereCollider : public Collider {
  public:
+  static void Describe(FieldTable<SphereCollider>& fields);  // for scene data and cloning
   float radius = 0.5f;
   Shape shape() const override;
 };
 
 class CapsuleCollider : public Collider {
  public:
+  static void Describe(FieldTable<CapsuleCollider>& fields);  // for scene data and cloning
   float radius = 0.5f;
   float height = 2.0f;
   int direction = 1;
@@ -114,6 +117,7 @@ class CapsuleCollider : public Collider {
 // points is used, since a moving triangle soup has no inside.
 class MeshCollider : public Collider {
  public:
+  static void Describe(FieldTable<MeshCollider>& fields);  // for scene data and cloning
   MeshShape meshShape = MeshShape::Box;
   Vec3 size{1.0f};
   Shape shape() const override;
@@ -140,6 +144,7 @@ struct Collision {
 
 class Rigidbody : public Component {
  public:
+  static void Describe(FieldTable<Rigidbody>& fields);  // for scene data and cloning
   Rigidbody();
   ~Rigidbody() override;
 

@@ -356,16 +356,7 @@ const std::vector<Light*>& RenderScene::lights() { return List<Light>(); }
 const std::vector<ParticleSystem*>& RenderScene::particleSystems() { return List<ParticleSystem>(); }
 const std::vector<RenderSettings*>& RenderScene::settings() { return List<RenderSettings>(); }
 
-}  // namespace engine
-
-using engine::Camera;
-using engine::Light;
-using engine::MeshFilter;
-using engine::MeshRenderer;
-using engine::ParticleSystem;
-using engine::RenderSettings;
-
-REGISTER_COMPONENT(Camera) {
+void Camera::Describe(FieldTable<Camera>& fields) {
   fields.field("fieldOfView", &Camera::fieldOfView)
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
@@ -375,7 +366,7 @@ REGISTER_COMPONENT(Camera) {
       .field("cullingMask", &Camera::cullingMask);
 }
 
-REGISTER_COMPONENT(MeshRenderer) {
+void MeshRenderer::Describe(FieldTable<MeshRenderer>& fields) {
   fields.field("shape", &MeshRenderer::shape)
       .field("size", &MeshRenderer::size)
       .field("offset", &MeshRenderer::offset)
@@ -383,9 +374,7 @@ REGISTER_COMPONENT(MeshRenderer) {
       .field("castShadows", &MeshRenderer::castShadows);
 }
 
-REGISTER_COMPONENT(MeshFilter) {}
-
-REGISTER_COMPONENT(Light) {
+void Light::Describe(FieldTable<Light>& fields) {
   // "type" names the component in scene data, so the kind of light is "lightType" there.
   fields.field("lightType", &Light::type)
       .field("color", &Light::color)
@@ -395,7 +384,7 @@ REGISTER_COMPONENT(Light) {
       .field("shadows", &Light::shadows);
 }
 
-REGISTER_COMPONENT(RenderSettings) {
+void RenderSettings::Describe(FieldTable<RenderSettings>& fields) {
   fields.field("skyColor", &RenderSettings::skyColor)
       .field("horizonColor", &RenderSettings::horizonColor)
       .field("groundColor", &RenderSettings::groundColor)
@@ -406,7 +395,7 @@ REGISTER_COMPONENT(RenderSettings) {
       .field("shadowDistance", &RenderSettings::shadowDistance);
 }
 
-REGISTER_COMPONENT(ParticleSystem) {
+void ParticleSystem::Describe(FieldTable<ParticleSystem>& fields) {
   fields.field("playOnAwake", &ParticleSystem::playOnAwake)
       .field("emissionEnabled", &ParticleSystem::emissionEnabled)
       .field("emissionRate", &ParticleSystem::emissionRate)
@@ -422,3 +411,5 @@ REGISTER_COMPONENT(ParticleSystem) {
       .method("Play", &ParticleSystem::Play)
       .method("Stop", &ParticleSystem::Stop);
 }
+
+}  // namespace engine

@@ -31,6 +31,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
  public:
+  static void Describe(FieldTable<Camera>& fields);  // for scene data and cloning
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClipPlane = 0.1f;
   float farClipPlane = 1000.0f;
@@ -208,6 +209,7 @@ class MeshFilter : public Component {
 
 class MeshRenderer : public Component {
  public:
+  static void Describe(FieldTable<MeshRenderer>& fields);  // for scene data and cloning
   MeshShape shape = MeshShape::Box;
   Vec3 size{1.0f};
   Vec3 offset{0.0f};     // of the shape's centre, in the object's local space
@@ -224,6 +226,7 @@ enum class LightType { Directional, Point, Spot };
 // A directional light shines along its object's forward (+z), as does a spot light.
 class Light : public Component {
  public:
+  static void Describe(FieldTable<Light>& fields);  // for scene data and cloning
   LightType type = LightType::Directional;
   Vec3 color{1.0f};
   float intensity = 1.0f;
@@ -240,6 +243,7 @@ class Light : public Component {
 // defaults.
 class RenderSettings : public Component {
  public:
+  static void Describe(FieldTable<RenderSettings>& fields);  // for scene data and cloning
   Vec3 skyColor{0.30f, 0.52f, 0.86f};      // straight up
   Vec3 horizonColor{0.74f, 0.84f, 0.93f};  // at the horizon; also the fog's colour
   Vec3 groundColor{0.42f, 0.40f, 0.37f};   // below the horizon, and the ambient light from below
@@ -270,6 +274,7 @@ struct Particle {
 // fade out and change size over their life. The buffer is sized once from maxParticles.
 class ParticleSystem : public Component {
  public:
+  static void Describe(FieldTable<ParticleSystem>& fields);  // for scene data and cloning
   bool playOnAwake = true;
   bool emissionEnabled = true;  // a playing system emits only while this is set
   float emissionRate = 10.0f;   // particles per second

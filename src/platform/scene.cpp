@@ -218,7 +218,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component* GameObject::AddComponent(std::string_view typeName) {
-  const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+  const ComponentType* type = Engine::current().components().Find(typeName);
   return type ? &type->add(*this) : nullptr;
 }
 
@@ -239,7 +239,7 @@ void Component::setEnabled(bool e) {
 }
 
 bool Component::CallMethod(std::string_view method, const MethodArgument& argument) {
-  const ComponentType* type = ComponentRegistry::Get().Find(typeid(*this));
+  const ComponentType* type = Engine::current().components().Find(typeid(*this));
   return type && type->call(*this, std::string(method), argument);
 }
 

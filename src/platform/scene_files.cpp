@@ -138,7 +138,7 @@ class Builder {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
       throw DataError("a component entry needs a \"type\" text");
     std::string typeName = entry["type"].get<std::string>();
-    const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+    const ComponentType* type = Engine::current().components().Find(typeName);
     if (!type) throw DataError("component '" + typeName + "': unknown component type");
     ctx.Push("component '" + typeName + "'");
     Component& component = type->add(object);
@@ -189,7 +189,7 @@ class Builder {
     });
     ctx.Push("overrides of '" + tpl->name() + "'");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-      const ComponentType* type = ComponentRegistry::Get().Find(it.key());
+      const ComponentType* type = Engine::current().components().Find(it.key());
       Component* target = nullptr;
       if (type)
         for (const auto& c : object.components())
@@ -293,7 +293,7 @@ Json DescribeObject(const GameObject& object, std::vector<GameObject*>& external
            {"scale", Json::array({t.localScale().x, t.localScale().y, t.localScale().z})}};
     Json components = Json::array();
     for (const auto& c : o.components()) {
-      const ComponentType* type = ComponentRegistry::Get().Find(typeid(*c));
+      const ComponentType* type = Engine::current().components().Find(typeid(*c));
       if (!type) {
         Log("clone: a component of '" + o.name() + "' has no registered type and is left out");
         continue;

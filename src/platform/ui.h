@@ -35,6 +35,7 @@ class UiSystem;
 
 class Canvas : public Component {
  public:
+  static void Describe(FieldTable<Canvas>& fields);  // for scene data and cloning
   Vec2 referenceResolution{1280.0f, 720.0f};
   float matchWidthOrHeight = 0.5f;  // 0: scale with the width, 1: with the height, between: a blend
   int sortingOrder = 0;             // higher draws on top
@@ -59,6 +60,7 @@ class Canvas : public Component {
 // size beyond the anchors' span. An object without a RectTransform fills its parent.
 class RectTransform : public Component {
  public:
+  static void Describe(FieldTable<RectTransform>& fields);  // for scene data and cloning
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -101,6 +103,7 @@ class Graphic : public Component {
 // In scene data the type is "imageType" (0 simple, 1 filled), since "type" names the component.
 class Image : public Graphic {
  public:
+  static void Describe(FieldTable<Image>& fields);  // for scene data and cloning
   enum class Type { Simple, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   Picture sprite;
@@ -126,6 +129,7 @@ struct TextRun {
 // allowed). A tag that does not parse is shown as it is written.
 class Text : public Graphic {
  public:
+  static void Describe(FieldTable<Text>& fields);  // for scene data and cloning
   Text() { color = Vec4(0.196f, 0.196f, 0.196f, 1.0f); }
   std::string text;
   float fontSize = 14.0f;  // canvas units
@@ -158,6 +162,7 @@ struct ButtonCall {
 
 class Button : public Component {
  public:
+  static void Describe(FieldTable<Button>& fields);  // for scene data and cloning
   bool interactable = true;
   std::vector<ButtonCall> onClick;  // the pointer went down and came up on the button
   std::vector<ButtonCall> onDown;   // the pointer went down on it (hold controls: throttle, brake)
@@ -186,6 +191,7 @@ class Button : public Component {
 // An on-screen stick: dragging inside it gives Horizontal and Vertical in -1..1, the handle follows.
 class Joystick : public Component {
  public:
+  static void Describe(FieldTable<Joystick>& fields);  // for scene data and cloning
   enum class Axes { Both, Horizontal, Vertical };
   float handleRange = 1.0f;        // how far the handle travels, in radii of the stick
   float deadZone = 0.0f;           // inputs shorter than this read as 0

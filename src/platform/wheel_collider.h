@@ -50,6 +50,7 @@ struct WheelHit {
 
 class WheelCollider : public Component {
  public:
+  static void Describe(FieldTable<WheelCollider>& fields);  // for scene data and cloning
   float radius = 0.5f;
   float mass = 20.0f;  // of the wheel: its inertia is 0.5 * mass * radius^2
   float wheelDampingRate = 0.25f;

@@ -20,10 +20,13 @@ class CountingEffects : public engine::Component, public BikeEffects {
   void WheelInAir(BikeControl&, int) override { ++inAir; }
 };
 
-REGISTER_COMPONENT(CountingEffects) {}
-
 class BikeInputTest : public testing_support::BikeFixture {
  protected:
+  BikeInputTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<CountingEffects>("CountingEffects", engine::NoFields);
+    });
+  }
   void SetUp() override {
     ASSERT_NE(SpawnBike("bikes/Bike0", R"({"activeControl": true})"), nullptr);
     StepSeconds(1.0);

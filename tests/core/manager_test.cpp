@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/game_app.h"
+#include "app/game_components.h"
 #include "core/config.h"
 #include "core/constant.h"
 #include "core/game_configration.h"
@@ -334,6 +335,7 @@ TEST(ManagerKillTest, AKilledSaveNeverDamagesTheStoreNorLosesAReportedSave) {
     if (child == 0) {
       close(pipeEnds[0]);
       engine::Engine engine;
+      app::RegisterGameComponents(engine.components());
       engine.SetPrefs(engine::OpenSqlitePrefStore(dir.file()));
       int scene = engine.world().CreateScene("Start", -1);
       engine.world().SetActiveScene(scene);

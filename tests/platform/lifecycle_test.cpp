@@ -29,7 +29,7 @@ class Recorder : public engine::Component {
   void Note(const std::string& what) { Journal().push_back(label + "." + what); }
 };
 
-REGISTER_COMPONENT(Recorder) { fields.field("label", &Recorder::label).field("partner", &Recorder::partner); }
+void DescribeRecorder(engine::FieldTable<Recorder>& fields) { fields.field("label", &Recorder::label).field("partner", &Recorder::partner); }
 
 // Spawns a clone of its template from Update and notes what the clone had done by the time it returned.
 class Spawner : public engine::Component {
@@ -45,7 +45,7 @@ class Spawner : public engine::Component {
   bool spawned = false;
 };
 
-REGISTER_COMPONENT(Spawner) { fields.field("original", &Spawner::original); }
+void DescribeSpawner(engine::FieldTable<Spawner>& fields) { fields.field("original", &Spawner::original); }
 
 // Notes the pose its object has when it wakes.
 class PoseProbe : public engine::Component {
@@ -56,10 +56,15 @@ class PoseProbe : public engine::Component {
   void OnEnable() override { enablePose = transform().rotation(); }
 };
 
-REGISTER_COMPONENT(PoseProbe) {}
-
 class LifecycleTest : public testing_support::SceneFixture {
  protected:
+  LifecycleTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<Recorder>("Recorder", DescribeRecorder);
+      registry.Add<Spawner>("Spawner", DescribeSpawner);
+      registry.Add<PoseProbe>("PoseProbe", engine::NoFields);
+    });
+  }
   void SetUp() override { Journal().clear(); }
   std::vector<std::string> Take() {
     auto out = Journal();

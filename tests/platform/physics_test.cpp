@@ -35,13 +35,16 @@ class ContactProbe : public engine::Component {
   void OnCollisionExit(const engine::Collision&) override { ++collisionExits; }
 };
 
-REGISTER_COMPONENT(ContactProbe) {}
-
 constexpr const char* kGround =
     R"({"name":"Ground","position":[0,-0.5,0],"components":[{"type":"BoxCollider","size":[40,1,40]}]})";
 
 class PhysicsTest : public testing_support::SceneFixture {
  protected:
+  PhysicsTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<ContactProbe>("ContactProbe", engine::NoFields);
+    });
+  }
   engine::GameObject* Make(const std::string& objectsJson) {
     auto roots = Load(std::string(R"({"objects":[)") + objectsJson + "]}");
     return roots.empty() ? nullptr : roots.back();

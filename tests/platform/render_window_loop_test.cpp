@@ -76,8 +76,6 @@ class WindowProbe : public engine::Component {
 
 }  // namespace
 
-REGISTER_COMPONENT(WindowProbe) {}
-
 namespace {
 
 TEST(RenderWindowLoopTest, BackgroundStopsTheGameAndClosingQuitsOnce) {
@@ -98,7 +96,10 @@ TEST(RenderWindowLoopTest, BackgroundStopsTheGameAndClosingQuitsOnce) {
   options.assetDir = (dir / "assets").string();
   options.dataDir = (dir / "data").string();
   options.frames = 600;  // a stop in case the window never closes
-  int code = app::Run(options);
+  app::Program program = app::GameProgram();
+  program.components.push_back(
+      [](engine::ComponentRegistry& registry) { registry.Add<WindowProbe>("WindowProbe", engine::NoFields); });
+  int code = app::Run(options, program);
   const Journal& j = Notes();
   if (code != 0 && j.lastFrame == 0) GTEST_SKIP() << "no window or OpenGL context could be made";
 

@@ -31,10 +31,15 @@ class Waiter : public engine::Component {
   }
 };
 
-REGISTER_COMPONENT(Waiter) { fields.method("Ping", &Waiter::Ping); }
+void DescribeWaiter(engine::FieldTable<Waiter>& fields) { fields.method("Ping", &Waiter::Ping); }
 
 class RoutinesTest : public testing_support::SceneFixture {
  protected:
+  RoutinesTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<Waiter>("Waiter", DescribeWaiter);
+    });
+  }
   Waiter& Make(bool realTime, float seconds) {
     auto& w = world().CreateObject("W").AddComponent<Waiter>();
     w.realTime = realTime;

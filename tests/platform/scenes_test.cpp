@@ -17,7 +17,7 @@ class Marker : public engine::Component {
   engine::Ref<engine::GameObject> target;
 };
 
-REGISTER_COMPONENT(Marker) { fields.field("value", &Marker::value).field("target", &Marker::target); }
+void DescribeMarker(engine::FieldTable<Marker>& fields) { fields.field("value", &Marker::value).field("target", &Marker::target); }
 
 // Switches scene at once from its Awake, while the rest of its own scene is still waiting to wake.
 class SwitchOnAwake : public engine::Component {
@@ -30,7 +30,7 @@ class SwitchOnAwake : public engine::Component {
   }
 };
 
-REGISTER_COMPONENT(SwitchOnAwake) { fields.field("to", &SwitchOnAwake::to); }
+void DescribeSwitchOnAwake(engine::FieldTable<SwitchOnAwake>& fields) { fields.field("to", &SwitchOnAwake::to); }
 
 // Switches scene at once from its OnDestroy, while the frame's removals are under way.
 class SwitchOnDestroy : public engine::Component {
@@ -43,7 +43,7 @@ class SwitchOnDestroy : public engine::Component {
   }
 };
 
-REGISTER_COMPONENT(SwitchOnDestroy) { fields.field("to", &SwitchOnDestroy::to); }
+void DescribeSwitchOnDestroy(engine::FieldTable<SwitchOnDestroy>& fields) { fields.field("to", &SwitchOnDestroy::to); }
 
 // Scene files in a folder of their own, with an Engine that reads from there.
 class ScenesTest : public ::testing::Test {
@@ -54,6 +54,9 @@ class ScenesTest : public ::testing::Test {
     engine::EngineOptions options;
     options.assetDir = dir_.string();
     engine_ = std::make_unique<engine::Engine>(options);
+    engine_->components().Add<Marker>("Marker", DescribeMarker);
+    engine_->components().Add<SwitchOnAwake>("SwitchOnAwake", DescribeSwitchOnAwake);
+    engine_->components().Add<SwitchOnDestroy>("SwitchOnDestroy", DescribeSwitchOnDestroy);
     engine_->SetDevice(std::make_unique<engine::ScriptedDevice>());
     engine_->scenes().SetBuildList({"Splash", "Menu", "Broken"});
     Write("Splash", R"({"objects":[{"name":"Keeper","components":[{"type":"Marker","value":1}]},

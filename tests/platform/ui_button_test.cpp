@@ -22,7 +22,7 @@ class Receiver : public engine::Component {
   }
 };
 
-REGISTER_COMPONENT(Receiver) {
+void DescribeReceiver(engine::FieldTable<Receiver>& fields) {
   fields.method("OnClickNone", &Receiver::OnClickNone)
       .method("OnClickCoins", &Receiver::OnClickCoins)
       .method("OnClickScale", &Receiver::OnClickScale)
@@ -38,6 +38,11 @@ std::string ButtonWith(const std::string& name, const std::string& calls, const 
 
 class UiButtonTest : public testing_support::SceneFixture {
  protected:
+  UiButtonTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<Receiver>("Receiver", DescribeReceiver);
+    });
+  }
   Receiver* receiver = nullptr;
 
   void Build(const std::string& buttons) {

@@ -21,7 +21,7 @@ class Counter : public engine::Component {
   void OnClickCount() { ++clicks; }
 };
 
-REGISTER_COMPONENT(Counter) { fields.method("OnClickCount", &Counter::OnClickCount); }
+void DescribeCounter(engine::FieldTable<Counter>& fields) { fields.method("OnClickCount", &Counter::OnClickCount); }
 
 struct Box {
   float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
@@ -30,6 +30,11 @@ struct Box {
 
 class UiDrawTest : public testing_support::SceneFixture {
  protected:
+  UiDrawTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<Counter>("Counter", DescribeCounter);
+    });
+  }
   void SetUp() override {
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();

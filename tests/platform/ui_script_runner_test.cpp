@@ -29,7 +29,7 @@ class InputDiary : public engine::Component {
   void OnClickPlay() { clickedOn.push_back(engine::Time::frameCount()); }
 };
 
-REGISTER_COMPONENT(InputDiary) { fields.method("OnClickPlay", &InputDiary::OnClickPlay); }
+void DescribeInputDiary(engine::FieldTable<InputDiary>& fields) { fields.method("OnClickPlay", &InputDiary::OnClickPlay); }
 
 TEST(UiScriptParsing, MalformedScriptsAreRefusedNamingTheStep) {
   struct Case {
@@ -56,6 +56,11 @@ TEST(UiScriptParsing, MalformedScriptsAreRefusedNamingTheStep) {
 
 class UiScriptRunnerTest : public testing_support::SceneFixture {
  protected:
+  UiScriptRunnerTest() {
+    AddComponents([](engine::ComponentRegistry& registry) {
+      registry.Add<InputDiary>("InputDiary", DescribeInputDiary);
+    });
+  }
   InputDiary* diary = nullptr;
   app::ScriptRunner* runner = nullptr;
 

@@ -1,12 +1,16 @@
-// A small headless world for tests: an Engine with in-memory stores and the scripted device, scenes built
-// from inline JSON, and fixed 1/60 s frames.
+// A small headless world for tests: an Engine with in-memory stores, the scripted device and every component
+// type of the game, scenes built from inline JSON, and fixed 1/60 s frames.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/game_components.h"
+#include "platform/component_registry.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -16,11 +20,7 @@ namespace testing_support {
 
 class SceneFixture : public ::testing::Test {
  protected:
-  SceneFixture() : engine_(std::make_unique<engine::Engine>()) {
-    auto device = std::make_unique<engine::ScriptedDevice>();
-    device_ = device.get();
-    engine_->SetDevice(std::move(device));
-  }
+  SceneFixture() { StartEngine(); }
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_->world(); }
@@ -41,16 +41,30 @@ class SceneFixture : public ::testing::Test {
   void Step(int frames = 1) { engine_->StepFrames(frames); }
   void StepSeconds(double seconds) { Step(static_cast<int>(seconds * 60.0 + 0.5)); }
 
+  // A test's own component types: registered now, and again into the Engine each Restart makes.
+  using ComponentSet = std::function<void(engine::ComponentRegistry&)>;
+  void AddComponents(ComponentSet set) {
+    set(engine_->components());
+    testComponents_.push_back(std::move(set));
+  }
+
   // Replaces the Engine, as a new run of the program would (the stores can be carried over).
   void Restart() {
     engine_.reset();
+    StartEngine();
+    for (const auto& set : testComponents_) set(engine_->components());
+  }
+
+ private:
+  void StartEngine() {
     engine_ = std::make_unique<engine::Engine>();
+    app::RegisterGameComponents(engine_->components());
     auto device = std::make_unique<engine::ScriptedDevice>();
     device_ = device.get();
     engine_->SetDevice(std::move(device));
   }
 
- private:
+  std::vector<ComponentSet> testComponents_;
   std::unique_ptr<engine::Engine> engine_;
   engine::ScriptedDevice* device_ = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "platform/component_registry.h"
 #include "platform/tween.h"
 
-REGISTER_COMPONENT(Hopper) {
+void Hopper::Describe(engine::FieldTable<Hopper>& fields) {
   fields.field("height", &Hopper::height).field("interval", &Hopper::interval);
 }
 

@@ -6,6 +6,7 @@
 
 class Hopper : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<Hopper>& fields);  // for scene data and cloning
   float height = 1.0f;
   float interval = 0.75f;
   int hops = 0;

@@ -6,7 +6,7 @@
 #include "platform/component_registry.h"
 #include "platform/engine.h"
 
-REGISTER_COMPONENT(Narrator) { fields.field("every", &Narrator::every); }
+void Narrator::Describe(engine::FieldTable<Narrator>& fields) { fields.field("every", &Narrator::every); }
 
 void Narrator::Start() { engine::StartCoroutine(*this, Tell()); }
 

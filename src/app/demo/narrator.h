@@ -6,6 +6,7 @@
 
 class Narrator : public engine::Component {
  public:
+  static void Describe(engine::FieldTable<Narrator>& fields);  // for scene data and cloning
   float every = 1.0f;
   void Start() override;
 

@@ -3,6 +3,6 @@
 #include "platform/component_registry.h"
 #include "platform/time.h"
 
-REGISTER_COMPONENT(Spinner) { fields.field("degreesPerSecond", &Spinner::degreesPerSecond); }
+void Spinner::Describe(engine::FieldTable<Spinner>& fields) { fields.field("degreesPerSecond", &Spinner::degreesPerSecond); }
 
 void Spinner::Update() { transform().Rotate(degreesPerSecond * engine::Time::deltaTime()); }

@@ -109,12 +109,7 @@ void AudioListener::OnDisable() {
 
 AudioListener::~AudioListener() { OnDisable(); }
 
-}  // namespace engine
-
-using engine::AudioListener;
-using engine::AudioSource;
-
-REGISTER_COMPONENT(AudioSource) {
+void AudioSource::Describe(FieldTable<AudioSource>& fields) {
   fields.field("clip", &AudioSource::clip)
       .field("output", &AudioSource::output)
       .field("playOnAwake", &AudioSource::playOnAwake)
@@ -131,4 +126,4 @@ REGISTER_COMPONENT(AudioSource) {
       .method("UnPause", &AudioSource::UnPause);
 }
 
-REGISTER_COMPONENT(AudioListener) {}
+}  // namespace engine

@@ -8,7 +8,7 @@ namespace {
 
 Component* FindHandler(GameObject& target, const ButtonCall& call) {
   for (const auto& c : target.components()) {
-    const ComponentType* type = ComponentRegistry::Get().Find(typeid(*c));
+    const ComponentType* type = Engine::current().components().Find(typeid(*c));
     if (!type) continue;
     if (call.component.empty() ? type->hasMethod(call.method) : type->name == call.component) return c.get();
   }
@@ -33,13 +33,13 @@ void Codec<ButtonCall>::Read(const Json& j, ButtonCall& v, ReadContext& ctx) {
   if (!v.argument.is_null() && j.contains("object") && !j["object"].is_null())
     throw DataError("a handler takes one argument: \"argument\" or \"object\", not both");
   if (!v.component.empty()) {
-    const ComponentType* type = ComponentRegistry::Get().Find(v.component);
+    const ComponentType* type = Engine::current().components().Find(v.component);
     if (!type) throw DataError("\"component\": no component type '" + v.component + "'");
     if (!type->hasMethod(v.method)) throw DataError("\"method\": '" + v.component + "' has no method '" + v.method + "'");
     return;
   }
-  for (const std::string& name : ComponentRegistry::Get().Names())
-    if (ComponentRegistry::Get().Find(name)->hasMethod(v.method)) return;
+  for (const std::string& name : Engine::current().components().Names())
+    if (Engine::current().components().Find(name)->hasMethod(v.method)) return;
   throw DataError("\"method\": no component type has a method '" + v.method + "'");
 }
 

@@ -35,22 +35,13 @@ void Codec<Picture>::Read(const Json& j, Picture& v, ReadContext&) {
   v.name = std::move(name);
 }
 
-}  // namespace engine
-
-using engine::Button;
-using engine::Canvas;
-using engine::Image;
-using engine::Joystick;
-using engine::RectTransform;
-using engine::Text;
-
-REGISTER_COMPONENT(Canvas) {
+void Canvas::Describe(FieldTable<Canvas>& fields) {
   fields.field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .field("sortingOrder", &Canvas::sortingOrder);
 }
 
-REGISTER_COMPONENT(RectTransform) {
+void RectTransform::Describe(FieldTable<RectTransform>& fields) {
   fields.field("anchorMin", &RectTransform::anchorMin)
       .field("anchorMax", &RectTransform::anchorMax)
       .field("pivot", &RectTransform::pivot)
@@ -64,7 +55,7 @@ static M T::*Own(M engine::Graphic::*member) {
   return static_cast<M T::*>(member);
 }
 
-REGISTER_COMPONENT(Image) {
+void Image::Describe(FieldTable<Image>& fields) {
   fields.field("color", Own<Image>(&Image::color))
       .field("raycastTarget", Own<Image>(&Image::raycastTarget))
       .field("sprite", &Image::sprite)
@@ -76,7 +67,7 @@ REGISTER_COMPONENT(Image) {
       .field("preserveAspect", &Image::preserveAspect);
 }
 
-REGISTER_COMPONENT(Text) {
+void Text::Describe(FieldTable<Text>& fields) {
   fields.field("color", Own<Text>(&Text::color))
       .field("raycastTarget", Own<Text>(&Text::raycastTarget))
       .field("text", &Text::text)
@@ -86,17 +77,19 @@ REGISTER_COMPONENT(Text) {
       .field("wrap", &Text::wrap);
 }
 
-REGISTER_COMPONENT(Button) {
+void Button::Describe(FieldTable<Button>& fields) {
   fields.field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
       .field("onDown", &Button::onDown)
       .field("onUp", &Button::onUp);
 }
 
-REGISTER_COMPONENT(Joystick) {
+void Joystick::Describe(FieldTable<Joystick>& fields) {
   fields.field("handleRange", &Joystick::handleRange)
       .field("deadZone", &Joystick::deadZone)
       .field("axisOptions", &Joystick::axisOptions)
       .field("handle", &Joystick::handle)
       .field("driveInputAxes", &Joystick::driveInputAxes);
 }
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+// The game's parts in their written order: set-up steps run, and report figures are added, in this order.
+#include "app/program.h"
+
+#include "app/game_components.h"
+
+namespace app {
+
+Program GameProgram() {
+  Program program;
+  program.components.push_back(RegisterGameComponents);
+  AddAudioAndUi(program);
+  AddRideOptions(program);
+  AddScriptRunner(program);
+  AddWindow(program);
+  return program;
+}
+
+}  // namespace app

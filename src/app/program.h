@@ -1,0 +1,45 @@
+// What the program is made of besides the engine: its component folders, extra command-line options,
+// set-up steps, report figures and the windowed loop. GameProgram() lists the game's parts in one written
+// order; nothing joins a list from a static initialiser.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace app {
+
+// Registers a folder's component types (bike/bike_components.h, ...).
+using ComponentSet = std::function<void(engine::ComponentRegistry&)>;
+// Runs once the Engine and its stores exist, before the first scene loads (backends, run scripts...).
+using SetupHook = std::function<void(const Options&, engine::Engine&)>;
+// Adds figures to the --report line (the bike's distance, the frame cost, ...).
+using ReportContributor = std::function<void(engine::Engine&, engine::Json&)>;
+// The windowed loop, provided by the desktop runtime. Returns the exit code.
+using WindowedRunner = std::function<int(const Options&, engine::Engine&)>;
+
+struct Program {
+  std::vector<ComponentSet> components;  // registered in this order into each Engine
+  std::vector<ExtraOption> options;
+  std::vector<SetupHook> setupHooks;  // run in this order
+  std::vector<ReportContributor> reportContributors;
+  WindowedRunner windowed;  // empty: a build without a window runs headless
+};
+
+// The game: every part below, in this order.
+Program GameProgram();
+
+// The parts, each beside the code it belongs to.
+void AddAudioAndUi(Program& program);   // audio_ui_setup.cpp
+void AddRideOptions(Program& program);  // ride_options.cpp
+void AddScriptRunner(Program& program); // script_runner.cpp
+void AddWindow(Program& program);       // window_runner.cpp
+
+}  // namespace app

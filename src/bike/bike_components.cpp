@@ -1,0 +1,17 @@
+// One line per component type of this folder (the engine's README says how a type registers).
+#include "bike/bike_components.h"
+
+#include "bike/bike_control.h"
+#include "bike/character_rip.h"
+#include "bike/chase_camera.h"
+#include "bike/ride_autopilot.h"
+#include "bike/ride_stats.h"
+#include "platform/component_registry.h"
+
+void RegisterBikeComponents(engine::ComponentRegistry& registry) {
+  registry.Add<BikeControl>("BikeControl");
+  registry.Add<CharacterRip>("CharacterRip");
+  registry.Add<ChaseCamera>("ChaseCamera");
+  registry.Add<RideAutopilot>("RideAutopilot");
+  registry.Add<RideStats>("RideStats", engine::NoFields);
+}

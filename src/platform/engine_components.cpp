@@ -1,0 +1,40 @@
+// One line per engine component type; scene data names them by these names.
+#include "platform/engine_components.h"
+
+#include "platform/audio.h"
+#include "platform/component_registry.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/wheel_collider.h"
+
+namespace engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  // render.h
+  registry.Add<Camera>("Camera");
+  registry.Add<MeshRenderer>("MeshRenderer");
+  registry.Add<MeshFilter>("MeshFilter", NoFields);
+  registry.Add<Light>("Light");
+  registry.Add<RenderSettings>("RenderSettings");
+  registry.Add<ParticleSystem>("ParticleSystem");
+  // physics.h, wheel_collider.h
+  registry.Add<Rigidbody>("Rigidbody");
+  registry.Add<BoxCollider>("BoxCollider");
+  registry.Add<SphereCollider>("SphereCollider");
+  registry.Add<CapsuleCollider>("CapsuleCollider");
+  registry.Add<MeshCollider>("MeshCollider");
+  registry.Add<WheelCollider>("WheelCollider");
+  // audio.h
+  registry.Add<AudioSource>("AudioSource");
+  registry.Add<AudioListener>("AudioListener", NoFields);
+  // ui.h
+  registry.Add<Canvas>("Canvas");
+  registry.Add<RectTransform>("RectTransform");
+  registry.Add<Image>("Image");
+  registry.Add<Text>("Text");
+  registry.Add<Button>("Button");
+  registry.Add<Joystick>("Joystick");
+}
+
+}  // namespace engine
