@@ -48,6 +48,12 @@ int ReadLayer(const Json& j) {
   throw DataError("field 'layer': expected a layer name or number");
 }
 
+// A name as a message can show it: an embedded NUL would cut the line short.
+std::string Printable(std::string text) {
+  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 2)) text.replace(at, 1, "\\0");
+  return text;
+}
+
 // Data nested deeper than this is refused before anything recursive (building, describing, destroying)
 // could run out of stack on it.
 constexpr int kMaxObjectDepth = 100;
@@ -156,7 +162,9 @@ class Builder {
   GameObject* BuildInstance(const Json& j, Transform* parent, const std::string& path) {
     std::string name = j["template"].is_string() ? j["template"].get<std::string>() : "";
     const Template* tpl = Engine::current().templates().Get(name);
-    if (!tpl) throw LocatedDataError(file_ + ": object '" + path + "': field 'template': no template '" + name + "'");
+    if (!tpl)
+      throw LocatedDataError(file_ + ": object '" + path + "': field 'template': no template '" + Printable(name) + "' (" +
+                             Engine::current().templates().lastError() + ")");
     TemplateScope chain(file_, path, name);
     GameObject* object = BuildTemplateObject(world_, tpl->data(), scene_, parent, tpl->file());
     if (!top_) top_ = object;
@@ -386,16 +394,19 @@ const Template* TemplateLibrary::Get(const std::string& name) {
   std::string why, text;
   auto file = AssetFile(dir_, name, ".json", why);
   if (!file) {
-    Log("template '" + name + "' refused: " + why);
+    lastError_ = "refused: " + why;
+    Log("template '" + name + "' " + lastError_);
     return nullptr;
   }
   if (!ReadAssetText(*file, text, why)) {
+    lastError_ = why;
     Log("template '" + name + "': " + why);
     return nullptr;
   }
   Json data = ParseJsonText(text, why);
   if (!why.empty() || !data.is_object()) {
-    Log("template '" + name + "': " + *file + (why.empty() ? " is not a JSON object" : ": " + why));
+    lastError_ = *file + (why.empty() ? " is not a JSON object" : ": " + why);
+    Log("template '" + name + "': " + lastError_);
     return nullptr;
   }
   auto& slot = templates_[name];
@@ -416,7 +427,7 @@ void Codec<const Template*>::Read(const Json& j, const Template*& v, ReadContext
   }
   if (!j.is_string()) throw DataError("expected a template name");
   v = Engine::current().templates().Get(j.get<std::string>());
-  if (!v) throw DataError("no template '" + j.get<std::string>() + "'");
+  if (!v) throw DataError("no template '" + j.get<std::string>() + "' (" + Engine::current().templates().lastError() + ")");
 }
 
 }  // namespace engine

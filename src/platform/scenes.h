@@ -44,11 +44,14 @@ class TemplateLibrary {
   explicit TemplateLibrary(std::string templateDir) : dir_(std::move(templateDir)) {}
   // Loads on first use; nullptr (and one log line) when the file is missing or not JSON.
   const Template* Get(const std::string& name);
+  // Why the last Get found nothing (the name refused, the file missing or malformed).
+  const std::string& lastError() const { return lastError_; }
   // Registers a template from memory (tests, tools).
   const Template* Add(const std::string& name, Json data);
 
  private:
   std::string dir_;
+  std::string lastError_;
   std::map<std::string, std::unique_ptr<Template>> templates_;
 };
 
