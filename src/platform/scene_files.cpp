@@ -201,7 +201,7 @@ class Builder {
       Component* target = nullptr;
       if (type)
         for (const auto& c : object.components())
-          if (std::type_index(typeid(*c)) == type->type) target = c.get();
+          if (const Component& held = *c; std::type_index(typeid(held)) == type->type) target = c.get();
       if (!target) throw DataError("overrides: the template has no component '" + it.key() + "'");
       type->read(*target, it.value(), ctx);
     }
@@ -301,7 +301,8 @@ Json DescribeObject(const GameObject& object, std::vector<GameObject*>& external
            {"scale", Json::array({t.localScale().x, t.localScale().y, t.localScale().z})}};
     Json components = Json::array();
     for (const auto& c : o.components()) {
-      const ComponentType* type = Engine::current().components().Find(typeid(*c));
+      const Component& component = *c;
+      const ComponentType* type = Engine::current().components().Find(typeid(component));
       if (!type) {
         Log("clone: a component of '" + o.name() + "' has no registered type and is left out");
         continue;
