@@ -34,6 +34,11 @@ Json ParseJsonText(const std::string& text, std::string& error, int maxDepth) {
     size_t detail = what.find("syntax error");
     error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
             (detail == std::string::npos ? what : what.substr(detail));
+  } catch (const Json::exception& e) {
+    // A number too large for any type (1e400) and the like: refused the same way, without a place.
+    std::string what = e.what();
+    size_t detail = what.find("] ");
+    error = detail == std::string::npos ? what : what.substr(detail + 2);
   }
   return nullptr;
 }

@@ -157,6 +157,10 @@ TEST_F(UntrustedDataTest, SyntaxErrorsGiveLineAndColumnAndAnEmptyBuildListNamesI
   Template("Typo", "{\"name\": \"T\",\n\"children\": [}");
   EXPECT_EQ(engine_->templates().Get("Typo"), nullptr);
   EXPECT_NE(LastLog().find("line 2, column 14"), std::string::npos) << LastLog();
+  // A number no type can hold (found by the script fuzz target) is a refusal too, not an escaped exception.
+  std::string error;
+  EXPECT_TRUE(engine::ParseJsonText(R"([{"wait": 1e400}])", error).is_null());
+  EXPECT_NE(error.find("1e400"), std::string::npos) << error;
   WriteFile(dir_ / "build.json", "[]");
   EXPECT_FALSE(engine_->scenes().LoadBuildList((dir_ / "build.json").string()));
   EXPECT_NE(LastLog().find("build.json names no scene"), std::string::npos) << LastLog();
