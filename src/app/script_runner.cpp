@@ -62,15 +62,19 @@ bool ParseStep(const engine::Json& j, ScriptStep& step, std::string& error) {
       }
       continue;
     }
-    if (it.key() != action && !it->is_number()) {
-      error = "'" + it.key() + "' must be a number";
+    // An axis or a stick reads -1..1; a number outside would only overflow the float it goes into.
+    if (it.key() != action && (!it->is_number() || std::fabs(it->get<double>()) > 1.0)) {
+      error = "'" + it.key() + "' must be a number from -1 to 1";
       return false;
     }
   }
   const engine::Json& arg = j[action];
   if (action == "wait" || action == "frames") {
-    if (!arg.is_number() || arg.get<double>() < 0) {
-      error = "'" + action + "' needs a number of at least 0";
+    // The command line's limits: a whole frame count, a length of time a counter can hold.
+    double number = arg.is_number() ? arg.get<double>() : -1;
+    bool whole = std::floor(number) == number;
+    if (!arg.is_number() || number < 0 || number > 1e15 || (action == "frames" && !whole)) {
+      error = "'" + action + "' needs " + (action == "frames" ? "a whole number" : "a number") + " from 0 to 1e15";
       return false;
     }
     step.kind = action == "wait" ? Kind::Wait : Kind::Frames;
@@ -274,12 +278,8 @@ std::vector<ScriptStep> ReadScriptFile(const std::string& file) {
   } else {
     std::stringstream text;
     text << in.rdbuf();
-    engine::Json json = engine::Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-      error = "is not JSON";
-    } else {
-      steps = ParseScript(json, error);
-    }
+    engine::Json json = engine::ParseJsonText(text.str(), error);
+    if (error.empty()) steps = ParseScript(json, error);
   }
   if (!error.empty()) {
     // Nothing of the game has run yet; a run with a broken script must not look like a passing one.

@@ -7,6 +7,8 @@
 // the simulated body at once. Everything here belongs to the main thread.
 #pragma once
 
+#include "platform/enum_range.h"
+
 #include <array>
 #include <limits>
 #include <memory>
@@ -252,5 +254,8 @@ struct Physics {
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
 };
+
+template <>
+struct EnumRange<CollisionDetectionMode> : EnumSpan<CollisionDetectionMode::Discrete, CollisionDetectionMode::Continuous> {};
 
 }  // namespace engine

@@ -15,11 +15,8 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
+#include "support/sanitizer.h"
 #include "support/scene_fixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace testing_support {
 
@@ -29,7 +26,7 @@ class GlSceneFixture : public SceneFixture {
   static constexpr int kHeight = 180;
 
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MOTORBIKE_ASAN)
     if (!leakCheckPaused_) __lsan_disable();
     leakCheckPaused_ = true;
 #endif
@@ -52,7 +49,7 @@ class GlSceneFixture : public SceneFixture {
   void TearDown() override {
     Restart();  // the window and its driver go now, while the leak check is still paused
     renderer_ = nullptr;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MOTORBIKE_ASAN)
     if (leakCheckPaused_) __lsan_enable();
     leakCheckPaused_ = false;
 #endif
@@ -90,7 +87,9 @@ class GlSceneFixture : public SceneFixture {
  private:
   engine::gl::GlRenderer* renderer_ = nullptr;
   std::vector<std::uint8_t> pixels_;
+#if defined(MOTORBIKE_ASAN)
   bool leakCheckPaused_ = false;
+#endif
 };
 
 }  // namespace testing_support

@@ -176,6 +176,7 @@ class DocumentRemoteConfig final : public RemoteConfigClient {
     Json doc = Json::object();
     if (fetched_) {
       Json values = Json::object();
+      // Clang 14 cannot capture a structured binding in a lambda; the pair itself can be.
       for (const auto& entry : *fetched_) std::visit([&](const auto& x) { values[entry.first] = x; }, entry.second);
       doc["document"] = values.dump();
       doc["fetch_time"] = info_.fetchTime;

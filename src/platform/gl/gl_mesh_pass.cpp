@@ -239,7 +239,7 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const GLsizei stride = 12 * sizeof(float);
-    auto attribute = [stride](GLuint index, GLint size, size_t floats) {
+    auto attribute = [&](GLuint index, GLint size, size_t floats) {
       glEnableVertexAttribArray(index);
       glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(floats * sizeof(float)));
