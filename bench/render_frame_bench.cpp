@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "platform/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
@@ -44,8 +45,11 @@ bool Open(Desktop& d, const std::string& scene, benchmark::State& state) {
   state.SetLabel(window->glDescription());
   d.engine = std::make_unique<engine::Engine>();
   app::RegisterGameComponents(d.engine->components());
-  d.renderer = &d.engine->AddSubsystem(
-      std::make_unique<engine::gl::GlRenderer>(std::move(window), d.engine->input(), d.engine->options().assetDir));
+  app::SubsystemChoices choices;
+  choices.window = std::move(window);
+  choices.windowInput = false;
+  app::InstallSubsystems(*d.engine, std::move(choices));
+  d.renderer = &d.engine->Require<engine::gl::GlRenderer>();
   if (!d.renderer->ok()) {
     state.SkipWithError(d.renderer->error().c_str());
     return false;

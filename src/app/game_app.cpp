@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/data_dir.h"
+#include "app/subsystems.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 
@@ -67,6 +68,12 @@ int Run(const Options& options, const Program& program) {
   engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));
   engine::layers::LoadNames(engineOptions.assetDir + "/settings/layers.json");
   if (!engine.scenes().LoadBuildList(engineOptions.assetDir + "/settings/build.json")) return 1;
+  SubsystemChoices choices;
+  if (!ChooseSubsystems(options, static_cast<bool>(program.windowed), choices, error)) {
+    std::cerr << "motorbike: " << error << '\n';
+    return 1;
+  }
+  InstallSubsystems(engine, std::move(choices));
   for (const auto& hook : program.setupHooks) hook(options, engine);
 
   std::string first = options.scene;

@@ -8,10 +8,11 @@ namespace app {
 Program GameProgram() {
   Program program;
   program.components.push_back(RegisterGameComponents);
-  AddAudioAndUi(program);
+  AddAudioReport(program);
   AddRideOptions(program);
   AddScriptRunner(program);
   AddWindow(program);
+  AddProfileReport(program);
   return program;
 }
 

@@ -46,17 +46,9 @@ struct RunFigures {
 RunFigures g_figures;
 
 int RunWindowed(const Options& options, engine::Engine& engine) {
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::WindowSettings{}, error);
-  if (!window) {
-    std::cerr << "motorbike: cannot open the window: " << error << " (--headless runs without one)\n";
-    return 1;
-  }
-  engine::Log("window: OpenGL " + window->glDescription());
-  SDL_Window* native = window->native();
-  auto& input = engine.AddSubsystem(std::make_unique<engine::SdlInput>(engine.input(), native));
-  auto& renderer = engine.AddSubsystem(
-      std::make_unique<engine::gl::GlRenderer>(std::move(window), engine.input(), engine.options().assetDir));
+  // The window, its input source and the renderer were installed with the other subsystems.
+  auto& input = engine.Require<engine::SdlInput>();
+  auto& renderer = engine.Require<engine::gl::GlRenderer>();
   if (!renderer.ok()) {
     std::cerr << "motorbike: " << renderer.error() << '\n';
     return 1;
@@ -103,6 +95,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   }
 
   if (auto file = options.Value("--screenshot")) {
+    std::string error;
     if (!renderer.SaveScreenshot(*file, error)) {
       std::cerr << "motorbike: no screenshot: " << error << '\n';
       return 1;

@@ -193,14 +193,14 @@ class AudioBackend {
 std::unique_ptr<AudioBackend> OpenAudioDevice(std::string& whyNot);
 
 // The audio of one Engine: the mixer, the sources, playback time, and the backend. Headless it has no
-// backend and is silent, with the same state. Created on first use when the program did not add one.
+// backend and is silent, with the same state. The program installs it (app::InstallSubsystems).
 class AudioSystem final : public Subsystem {
  public:
   // backend may be nullptr (silent). The mixer is read from settings/audio_mixer.json of the assets.
   explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
   ~AudioSystem() override;
 
-  // The current Engine's audio; adds a silent one when there is none yet.
+  // The current Engine's audio; MissingSubsystem when none was installed.
   static AudioSystem& current();
 
   AudioMixer& mixer() { return mixer_; }
@@ -208,7 +208,7 @@ class AudioSystem final : public Subsystem {
   bool silent() const { return !backend_; }
   int sourceCount() const { return static_cast<int>(sources_.size()); }
 
-  void FrameEnd() override;
+  void RunPhase(FramePhase phase, Engine& engine) override;  // EndOfFrame: sources advance, the device follows
 
  private:
   friend class AudioSource;

@@ -1,13 +1,20 @@
 // The Engine ties the engine layer together and runs the tick (the order is written down in README.md).
 // One Engine exists at a time; game code reaches it through Engine::current() or the static accessors
-// (Time, Scenes, Input, Prefs, ...). Everything runs on the main thread.
+// (Time, Scenes, Input, Prefs, ...). Everything runs on the main thread; other threads
+// only Post work to it.
 #pragma once
 
+#include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "platform/frame_phase.h"
+#include "platform/profile.h"
 #include "platform/routines.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
@@ -16,22 +23,28 @@
 namespace engine {
 
 class AnalyticsClient;
+class Engine;
+class PostQueue;
 class ComponentRegistry;
 class Device;
 class InputState;
 class PrefStore;
 class TweenSystem;
 
-// A facility with a place in the tick: physics, renderer, UI, audio, input sources. Each hook is optional.
-// The Engine owns its subsystems and calls them in the order they were added.
+// A facility with a place in the frame: physics, renderer, UI, audio, input sources. The program installs
+// each one once (app::InstallSubsystems), naming the phases it runs in; within a phase, subsystems run in
+// the order they were installed.
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  virtual void FrameStart() {}                 // before anything else: sample input
-  virtual void PhysicsStep(float /*dt*/) {}    // after the FixedUpdate pass of each fixed step
-  virtual void DeliverContacts() {}            // after PhysicsStep: trigger and collision notifications
-  virtual void Render() {}                     // after LateUpdate
-  virtual void FrameEnd() {}                   // after objects are removed and scenes switched
+  // Called in each phase the subsystem was installed for.
+  virtual void RunPhase(FramePhase /*phase*/, Engine& /*engine*/) {}
+};
+
+// Code asked for a subsystem that the program (or the test) did not install.
+class MissingSubsystem : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 struct EngineOptions {
@@ -62,24 +75,39 @@ class Engine {
   PrefStore& prefs() { return *prefs_; }
   Device& device() { return *device_; }
   AnalyticsClient& analytics() { return *analytics_; }
+  Profiler& profiler() { return profiler_; }
   // The defaults are an in-memory store, the scripted device and a recording analytics client; the app
   // swaps in the real ones.
   void SetPrefs(std::unique_ptr<PrefStore> prefs);
   void SetDevice(std::unique_ptr<Device> device);
   void SetAnalytics(std::unique_ptr<AnalyticsClient> analytics);
 
+  // Installs a subsystem to run in the given phases (none: a service code looks up). Once per type, and
+  // never while a frame runs, so the order of a phase is the order of the program's install list.
   template <class T>
-  T& AddSubsystem(std::unique_ptr<T> subsystem) {
-    T& ref = *subsystem;
-    subsystems_.push_back(std::move(subsystem));
+  T& Install(std::unique_ptr<T> made, std::initializer_list<FramePhase> phases) {
+    T& ref = *made;
+    CheckInstall(typeid(T), subsystem<T>() != nullptr);
+    for (FramePhase phase : phases) phases_[static_cast<size_t>(phase)].push_back(&ref);
+    subsystems_.push_back(std::move(made));
     return ref;
   }
+  // The installed subsystem of type T, or nullptr.
   template <class T>
   T* subsystem() const {
     for (const auto& s : subsystems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+  // The installed subsystem of type T; MissingSubsystem, naming it, when there is none.
+  template <class T>
+  T& Require() const {
+    if (T* t = subsystem<T>()) return *t;
+    ThrowMissing(typeid(T));
+  }
+
+  // Work for the main thread, from any thread; it runs in the PostQueue phase of the next frame.
+  void Post(std::function<void()> work);
 
   // One frame of unscaledDt seconds at real time realNow (seconds since start).
   void Frame(float unscaledDt, double realNow);
@@ -95,15 +123,13 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
-  // By index: a hook may add a subsystem (audio and UI create theirs on first use), which must not
-  // invalidate the loop that is running.
-  template <class Fn>
-  void ForEachSubsystem(Fn fn) {
-    for (size_t i = 0; i < subsystems_.size(); ++i) fn(*subsystems_[i]);
-  }
+  void RunPhase(FramePhase phase);
+  void CheckInstall(const std::type_info& type, bool installed) const;
+  [[noreturn]] static void ThrowMissing(const std::type_info& type);
 
   EngineOptions options_;
   Clock clock_;
+  Profiler profiler_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<AnalyticsClient> analytics_;
@@ -114,7 +140,10 @@ class Engine {
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<TemplateLibrary> templates_;
   std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<PostQueue> posted_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::array<std::vector<Subsystem*>, kFramePhaseCount> phases_;
+  bool inFrame_ = false;
   double simulatedRealTime_ = 0.0;
   bool paused_ = false;
   bool quitRequested_ = false;

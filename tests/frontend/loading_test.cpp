@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "core/config.h"
 #include "platform/component_registry.h"
 #include "platform/device.h"
@@ -42,6 +43,7 @@ class LoadingTest : public ::testing::Test {
     options.assetDir = dir_.string();
     engine_ = std::make_unique<engine::Engine>(options);
     app::RegisterGameComponents(engine_->components());
+    app::InstallSubsystems(*engine_, {});
     engine_->components().Add<LoadingWatcher>("LoadingWatcher", DescribeLoadingWatcher);
     engine_->SetDevice(std::make_unique<engine::ScriptedDevice>());
     Write("Free", R"({"objects":[{"name":"FreeMarker"}]})");

@@ -31,7 +31,9 @@ class AudioLoopbackTest : public testing_support::SceneFixture {
     auto backend = engine::OpenAlBackend::OpenLoopback(kRate, whyNot);
     if (!backend) GTEST_SKIP() << "OpenAL cannot open a loopback device here: " << whyNot;
     device_ = backend.get();
-    engine().AddSubsystem(std::make_unique<engine::AudioSystem>(std::move(backend)));
+    app::SubsystemChoices choices;
+    choices.audio = std::move(backend);
+    Restart(std::move(choices));
     ASSERT_NE(Tone440(), nullptr);
     auto roots = Load(R"({"objects":[{"name":"Tone","components":[
         {"type":"AudioSource","clip":"test_tone_440","loop":true,"output":"SFX"}]}]})");

@@ -110,6 +110,7 @@ TEST(ModelAsset, PathsStayInsideTheAssetsFolder) {
   }
 
   engine::Engine engine(engine::EngineOptions{assets, true});
+  engine.Install(std::make_unique<engine::ModelLibrary>(assets), {});
   auto& library = engine::ModelLibrary::Get();
   auto leg = library.Load("models/leg.gltf", error);
   ASSERT_TRUE(leg) << error;

@@ -84,11 +84,12 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Get() {
-  Engine& engine = Engine::current();
-  if (PhysicsWorld* existing = engine.subsystem<PhysicsWorld>()) return *existing;
-  auto made = std::make_unique<PhysicsWorld>();
-  made->LoadSettings(engine.options().assetDir + "/settings/physics.json");
-  return engine.AddSubsystem(std::move(made));
+  return Engine::current().Require<PhysicsWorld>();
+}
+
+void PhysicsWorld::RunPhase(FramePhase phase, Engine& engine) {
+  if (phase == FramePhase::Physics) PhysicsStep(engine.clock().fixedDeltaTime());
+  if (phase == FramePhase::Contacts) DeliverContacts();
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
