@@ -3,7 +3,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize build setup bench clean
+.PHONY: run test test-sanitize build setup bench clean assets
 
 setup:
 	@scripts/setup.sh
@@ -26,6 +26,16 @@ test-sanitize: setup
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done
+
+# The scripted art: installs Blender only for this target, rebuilds every model and texture, then
+# reads the exports back against the conventions in tools/assets/README.md.
+assets:
+	@tools/assets/install_blender.sh
+	@mkdir -p $(BUILD)
+	@blender -b --factory-startup --python-exit-code 1 --python tools/assets/build_all.py -- . \
+		> $(BUILD)/assets.log 2>&1 || (cat $(BUILD)/assets.log; exit 1)
+	@grep '^asset' $(BUILD)/assets.log
+	@tools/assets/inspect_glb.py assets/models/*.glb > /dev/null
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

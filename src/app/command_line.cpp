@@ -50,7 +50,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, const std::vecto
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--data-dir") {
-      if (!value(o.dataDir)) return {std::nullopt, "--data-dir needs a folder"};
+      // An empty folder name would quietly mean the player's real data.
+      if (!value(o.dataDir) || o.dataDir.empty()) return {std::nullopt, "--data-dir needs a folder"};
     } else if (arg == "--assets") {
       if (!value(o.assetDir)) return {std::nullopt, "--assets needs a folder"};
     } else if (arg == "--scene") {

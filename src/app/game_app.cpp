@@ -29,6 +29,15 @@ std::string Printable(const engine::Json& json) { return json.dump(-1, ' ', fals
 
 }  // namespace
 
+int ExitCodeAfterSaving(const engine::PrefStore& prefs, int code, std::ostream& err) {
+  auto unsaved = prefs.UnsavedKeys();
+  if (unsaved.empty()) return code;
+  err << "motorbike: the player's data could not be saved:";
+  for (const auto& key : unsaved) err << " \"" << key << '"';
+  err << '\n';
+  return code != 0 ? code : 1;
+}
+
 bool ReachedLimit(const Options& options, engine::Engine& engine) {
   if (engine.quitRequested()) return true;
   if (options.frames >= 0 && engine.clock().frameCount() >= options.frames) return true;
@@ -48,10 +57,12 @@ int Run(const Options& options, const Program& program) {
     std::cerr << "motorbike: " << error << '\n';
     return 1;
   }
-  auto prefs = engine::OpenSqlitePrefStore(dataDir + "/prefs.sqlite3");
+  std::string storePath = dataDir + "/prefs.sqlite3";
+  engine::PrefStoreOpening opening;
+  auto prefs = engine::OpenSqlitePrefStore(storePath, &opening);
   if (!prefs) {
     // Without its store the game would lose everything the player earns: refuse to start instead.
-    std::cerr << "motorbike: cannot open the player's data in " << dataDir << '\n';
+    std::cerr << "motorbike: cannot use the player's data in " << storePath << '\n';
     return 1;
   }
   if (options.prefsDump) {
@@ -66,6 +77,11 @@ int Run(const Options& options, const Program& program) {
   for (const auto& registerSet : program.components) registerSet(engine.components());
   engine.SetPrefs(std::move(prefs));
   engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));
+  if (!opening.keptAs.empty()) {
+    engine.device().ShowToast("Your saved data was damaged: " + std::to_string(opening.salvaged) +
+                                  " entries were recovered, the damaged file is kept",
+                              engine.clock().realtimeSinceStartup());
+  }
   engine::layers::LoadNames(engineOptions.assetDir + "/settings/layers.json");
   if (!engine.scenes().LoadBuildList(engineOptions.assetDir + "/settings/build.json")) return 1;
   SubsystemChoices choices;
@@ -91,6 +107,7 @@ int Run(const Options& options, const Program& program) {
     RunHeadless(options, engine);
   }
   engine.Quit();  // the quit notification is how the game saves on the way out
+  code = ExitCodeAfterSaving(engine.prefs(), code, std::cerr);
 
   if (options.report) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -1,9 +1,14 @@
 // Runs the program: chooses the backends, loads the first scene and drives the loop, headless or windowed.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
+
 #include "app/command_line.h"
 #include "app/program.h"
 #include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/prefs.h"
 
 namespace app {
 
@@ -12,5 +17,8 @@ bool ReachedLimit(const Options& options, engine::Engine& engine);
 void RunHeadless(const Options& options, engine::Engine& engine);
 
 int Run(const Options& options, const Program& program);
+
+// A run whose last writes did not reach storage says so and ends with a failure code.
+int ExitCodeAfterSaving(const engine::PrefStore& prefs, int code, std::ostream& err);
 
 }  // namespace app

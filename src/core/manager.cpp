@@ -35,13 +35,18 @@ constexpr const char* kFirstTime = "FirstTime";
 constexpr const char* kDataMotor = "data_Motor";
 constexpr const char* kDataCharacter = "data_character";
 
-// Keeps text that could not be read under a key of its own, never over an earlier kept copy.
-void KeepUnreadable(const std::string& key, const std::string& text) {
+// Keeps a value that could not be read under a key of its own, exactly as stored (text, number or blob), never
+// over an earlier kept copy. False when the copy could not be written: then the original must not be replaced.
+bool KeepUnreadable(const std::string& key) {
   std::string side = Manager::UnreadableKey(key);
   for (int n = 2; Prefs::HasKey(side); ++n) side = Manager::UnreadableKey(key) + "." + std::to_string(n);
-  Prefs::SetString(side, text);
+  if (!Prefs::CopyEntry(key, side)) {
+    engine::Log("Manager: the stored \"" + key + "\" could not be read nor kept aside; it is left as it is");
+    return false;
+  }
   engine::Log("Manager: the stored \"" + key + "\" could not be read; it is kept as \"" + side +
               "\" and the game goes on with the defaults");
+  return true;
 }
 
 }  // namespace
@@ -67,9 +72,14 @@ void Manager::Start() {
   // the coins gained since the last save.
   if (instance.get() != this) return;
   if (!Prefs::HasKey(kFirstTime)) {
+    // "FirstTime" alone may be what a damaged store lost: the first run writes only the records that are absent.
     Prefs::SetInt(kFirstTime, 1);
-    database = Database();
-    SaveData();
+    if (Prefs::KindOf(Constant::DATABASE) == engine::PrefKind::Absent) {
+      database = Database();
+      SaveData();
+    }
+    for (const char* key : {Constant::DATABASE, kDataMotor, kDataCharacter})
+      if (Prefs::HasKey(key)) engine::Log(std::string("Manager: first run, but \"") + key + "\" is stored; it is kept");
   }
   ReadData();
   ReadDataCharacter();
@@ -78,53 +88,83 @@ void Manager::Start() {
 
 void Manager::SaveData() {
   if (!database) return;
-  Prefs::SetString(Constant::DATABASE, engine::ToJson(*database));
+  // Records whose write failed since are retried at every save point until they reach storage.
+  if (unsavedMotor_) SaveDataMotor();
+  if (unsavedCharacter_) SaveDataCharacter();
+  if (!Write(Constant::DATABASE, engine::ToJson(*database)))
+    engine::Log("Manager: the wallet was not saved; it is tried again at the next save");
 }
 
 void Manager::ReadData() {
-  std::string text = Prefs::GetString(Constant::DATABASE, "");
-  if (auto parsed = engine::FromJson<Database>(text)) {
-    database = *parsed;
-    return;
-  }
   // An absent or unreadable wallet must not crash the game nor be overwritten unseen.
-  if (!text.empty()) {
-    KeepUnreadable(Constant::DATABASE, text);
-  } else {
-    engine::Log("Manager: no stored wallet; starting from an empty one");
+  switch (Prefs::KindOf(Constant::DATABASE)) {
+    case engine::PrefKind::Absent: engine::Log("Manager: no stored wallet; starting from an empty one"); break;
+    case engine::PrefKind::Text:
+      if (auto parsed = engine::FromJson<Database>(Prefs::GetString(Constant::DATABASE, ""))) {
+        database = *parsed;
+        return;
+      }
+      [[fallthrough]];
+    default: Guard(Constant::DATABASE);
   }
   database = Database();
 }
 
-void Manager::SaveDataMotor() { Prefs::SetString(kDataMotor, engine::ToJson(dataMotor)); }
-void Manager::SaveDataCharacter() { Prefs::SetString(kDataCharacter, engine::ToJson(dataCharacter)); }
+void Manager::SaveDataMotor() {
+  unsavedMotor_ = !Write(kDataMotor, engine::ToJson(dataMotor));
+  if (unsavedMotor_) engine::Log("Manager: the bike list was not saved; it is tried again at the next save");
+}
 
-// An absent list is stored from the shipped one; an unreadable one is kept aside and replaced by it.
+void Manager::SaveDataCharacter() {
+  unsavedCharacter_ = !Write(kDataCharacter, engine::ToJson(dataCharacter));
+  if (unsavedCharacter_) engine::Log("Manager: the rider list was not saved; it is tried again at the next save");
+}
+
+bool Manager::Write(const std::string& key, const std::string& text) {
+  if (guarded_.count(key) && !KeepUnreadable(key)) return false;
+  guarded_.erase(key);
+  return Prefs::SetString(key, text);
+}
+
+void Manager::Guard(const std::string& key) {
+  if (!KeepUnreadable(key)) guarded_.insert(key);
+}
+
+// An absent list is stored from the shipped one; an unreadable one is kept aside and replaced by it. A stored
+// list is fitted to the shipped catalogue in memory only: storage changes when the game next saves the list.
 template <class Record>
-static void ReadOwnership(const char* key, Record& live) {
-  if (Prefs::HasKey(key)) {
-    std::string text = Prefs::GetString(key, "");
-    if (auto parsed = engine::FromJson<Record>(text)) {
-      live = *parsed;
-      return;
-    }
-    KeepUnreadable(key, text);
+void Manager::ReadOwnership(const char* key, Record& live) {
+  switch (Prefs::KindOf(key)) {
+    case engine::PrefKind::Absent: break;
+    case engine::PrefKind::Text:
+      if (auto parsed = engine::FromJson<Record>(Prefs::GetString(key, ""))) {
+        parsed->FitTo(live);
+        live = std::move(*parsed);
+        return;
+      }
+      [[fallthrough]];
+    default: Guard(key);
   }
-  Prefs::SetString(key, engine::ToJson(live));
+  bool saved = Write(key, engine::ToJson(live));
+  if (!saved) engine::Log(std::string("Manager: \"") + key + "\" was not saved; it is tried again at the next save");
+  (key == std::string(kDataMotor) ? unsavedMotor_ : unsavedCharacter_) = !saved;
 }
 
 void Manager::ReadDataMotor() { ReadOwnership(kDataMotor, dataMotor); }
 void Manager::ReadDataCharacter() { ReadOwnership(kDataCharacter, dataCharacter); }
 
 void Manager::OnApplicationPause(bool paused) {
-  if (!paused) return;
+  // Only the run's Manager keeps the wallet: a copy from a reloaded scene would add the played time again.
+  if (!paused || instance.get() != this) return;
   SaveData();
   float now = engine::Time::time();
   if (database) database->_timePlay += static_cast<std::int32_t>(now - lastTimePlay);
   lastTimePlay = now;
 }
 
-void Manager::OnApplicationQuit() { SaveData(); }
+void Manager::OnApplicationQuit() {
+  if (instance.get() == this) SaveData();
+}
 
 void Manager::ShowMessage(const std::string& msg) {
   auto& engine = engine::Engine::current();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/database.h"
@@ -48,4 +49,13 @@ class Manager : public engine::Component {
 
  private:
   void SaveTimePlay();
+  template <class Record>
+  void ReadOwnership(const char* key, Record& live);
+  // Writes a record, first keeping aside an unreadable value that could not be kept when it was read.
+  bool Write(const std::string& key, const std::string& text);
+  void Guard(const std::string& key);
+
+  bool unsavedMotor_ = false;      // the last write of the bike list failed
+  bool unsavedCharacter_ = false;  // the same for the rider list
+  std::set<std::string> guarded_;  // keys holding an unreadable value not yet kept aside
 };

@@ -38,6 +38,23 @@ struct _Character : OwnedItem {
 template <class Item>
 std::vector<Item> MakeOwnershipList(std::int32_t count, const char* what);
 
+// Fits a stored list to the shipped catalogue: an update that adds bikes or riders makes the stored list
+// shorter, so the missing entries are taken from the shipped list, not owned. A current index outside the list
+// reads as the first owned entry (0 when none is). Returns the index to use.
+template <class Item>
+std::int32_t FitToCatalogue(std::vector<Item>& stored, const std::vector<Item>& shipped, std::int32_t current) {
+  for (size_t i = stored.size(); i < shipped.size(); ++i) {
+    Item added = shipped[i];
+    added.Active = false;
+    added.Reward = 0;
+    stored.push_back(added);
+  }
+  if (current >= 0 && static_cast<size_t>(current) < stored.size()) return current;
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (stored[i].Active) return static_cast<std::int32_t>(i);
+  return 0;
+}
+
 class DataMotor {
  public:
   DataMotor() = default;
@@ -45,6 +62,8 @@ class DataMotor {
 
   std::int32_t currentMotor = 0;
   std::vector<_Motor> motos;
+
+  void FitTo(const DataMotor& shipped) { currentMotor = FitToCatalogue(motos, shipped.motos, currentMotor); }
 
   template <class V>
   void Visit(V& v) {
@@ -61,6 +80,10 @@ class DataCharacter {
 
   std::int32_t currentCharacter = 0;
   std::vector<_Character> characters;
+
+  void FitTo(const DataCharacter& shipped) {
+    currentCharacter = FitToCatalogue(characters, shipped.characters, currentCharacter);
+  }
 
   template <class V>
   void Visit(V& v) {

@@ -26,6 +26,21 @@ std::string MemoryPrefStore::GetString(const std::string& key, const std::string
   return v ? *v : fallback;
 }
 
+PrefKind MemoryPrefStore::KindOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return PrefKind::Absent;
+  if (std::holds_alternative<std::int32_t>(it->second)) return PrefKind::Int;
+  if (std::holds_alternative<float>(it->second)) return PrefKind::Float;
+  return PrefKind::Text;
+}
+
+bool MemoryPrefStore::CopyEntry(const std::string& from, const std::string& to) {
+  auto it = values_.find(from);
+  if (it == values_.end()) return false;
+  PrefValue copy = it->second;
+  return Set(to, std::move(copy));
+}
+
 static PrefStore& store() { return Engine::current().prefs(); }
 
 bool Prefs::HasKey(const std::string& key) { return store().HasKey(key); }
@@ -34,9 +49,11 @@ float Prefs::GetFloat(const std::string& key, float fallback) { return store().G
 std::string Prefs::GetString(const std::string& key, const std::string& fallback) {
   return store().GetString(key, fallback);
 }
-void Prefs::SetInt(const std::string& key, std::int32_t value) { store().SetInt(key, value); }
-void Prefs::SetFloat(const std::string& key, float value) { store().SetFloat(key, value); }
-void Prefs::SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
+PrefKind Prefs::KindOf(const std::string& key) { return store().KindOf(key); }
+bool Prefs::SetInt(const std::string& key, std::int32_t value) { return store().SetInt(key, value); }
+bool Prefs::SetFloat(const std::string& key, float value) { return store().SetFloat(key, value); }
+bool Prefs::SetString(const std::string& key, const std::string& value) { return store().SetString(key, value); }
+bool Prefs::CopyEntry(const std::string& from, const std::string& to) { return store().CopyEntry(from, to); }
 void Prefs::DeleteKey(const std::string& key) { store().DeleteKey(key); }
 
 }  // namespace engine

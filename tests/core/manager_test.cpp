@@ -1,7 +1,18 @@
 // The player data store: the first run, the stored texts, the wallet's saving policy, the Coin rule, the
 // level unlock rule, and what happens to records that cannot be read.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/game_app.h"
+#include "app/game_components.h"
 #include "core/config.h"
 #include "core/constant.h"
 #include "core/game_configration.h"
@@ -9,7 +20,9 @@
 #include "platform/analytics.h"
 #include "platform/json_record.h"
 #include "platform/prefs.h"
+#include "support/failing_pref_store.h"
 #include "support/scene_fixture.h"
+#include "support/sqlite_file.h"
 
 namespace {
 
@@ -189,6 +202,175 @@ TEST(ConfigTest, SlotsStartEmptyAndReadEmptyOnceTheirSceneIsGone) {
   EXPECT_TRUE(slot);
   engine.world().UnloadScene(object.scene());
   EXPECT_FALSE(slot) << "a slot of an unloaded scene can never be used by mistake";
+}
+
+TEST_F(ManagerTest, AFirstRunWritesOnlyTheRecordsThatAreAbsent) {
+  // "FirstTime" is missing, as when a damaged store loses a key, but some records are still there.
+  const std::string wallet = R"({"_coin":777,"_totalCoin":900,"_spendCoin":123})";
+  const std::string bikes = R"({"currentMotor":1,"motos":[{"ID":0,"Reward":0,"Active":true},{"ID":1,"Reward":1,"Active":true}]})";
+  const std::string riders = R"({"currentCharacter":0,"characters":[{"ID":0,"Reward":3,"Active":true},{"ID":1,"Reward":0,"Active":false}]})";
+  struct Case {
+    bool wallet, bikes, riders;
+  };
+  for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}, Case{false, false, true}}) {
+    Restart();
+    if (c.wallet) prefs().SetString("MotorGame", wallet);
+    if (c.bikes) prefs().SetString("data_Motor", bikes);
+    if (c.riders) prefs().SetString("data_character", riders);
+    StartManager();
+    std::string which = std::to_string(c.wallet) + std::to_string(c.bikes) + std::to_string(c.riders);
+    EXPECT_EQ(prefs().GetInt("FirstTime", 0), 1) << which;
+    EXPECT_EQ(prefs().GetString("MotorGame"), c.wallet ? wallet : kNewWallet) << which;
+    EXPECT_EQ(Manager::database->Coin(), c.wallet ? 777 : 0) << which;
+    if (c.bikes) {
+      EXPECT_EQ(prefs().GetString("data_Motor"), bikes) << which;
+    }
+    if (c.riders) {
+      EXPECT_EQ(prefs().GetString("data_character"), riders) << which;
+    }
+    EXPECT_TRUE(prefs().HasKey("data_Motor") && prefs().HasKey("data_character")) << which;
+  }
+}
+
+TEST_F(ManagerTest, RecordsOfTheWrongStoredTypeAreKeptAsideByteForByte) {
+  testing_support::TempStoreFile dir("manager_kinds");
+  ASSERT_TRUE(engine::OpenSqlitePrefStore(dir.file()));
+  {
+    testing_support::RawSqlite raw(dir.file());
+    ASSERT_TRUE(raw.Exec("INSERT INTO prefs VALUES('FirstTime', 1), ('MotorGame', x'7b225f636f696e223a357d00'),"
+                         "('data_Motor', 4294967296), ('data_character', NULL)"));
+  }
+  engine().SetPrefs(engine::OpenSqlitePrefStore(dir.file()));
+  testing_support::RawSqlite raw(dir.file());
+  std::map<std::string, std::string> before;
+  for (const char* key : {"MotorGame", "data_Motor", "data_character"}) before[key] = raw.Exact(key);
+  Manager& manager = StartManager();
+  EXPECT_EQ(Manager::database->Coin(), 0);
+  for (const auto& [key, exact] : before)
+    EXPECT_EQ(raw.Exact(Manager::UnreadableKey(key)), exact) << key << " is kept as it was stored";
+  EXPECT_EQ(prefs().GetString("data_Motor"), engine::ToJson(manager.dataMotor));
+  engine().SetApplicationPaused(true);
+  EXPECT_EQ(raw.Exact("MotorGame.unreadable"), before["MotorGame"]) << "saving never overwrites the kept copy";
+}
+
+TEST_F(ManagerTest, AStoredListIsFittedToTheShippedCatalogueInMemoryOnly) {
+  struct Case {
+    std::string stored;
+    std::int32_t current;
+  };
+  const Case cases[] = {
+      {R"({"currentMotor":0,"motos":[{"ID":0,"Reward":2,"Active":true}]})", 0},
+      {R"({"currentMotor":7,"motos":[{"ID":0,"Reward":0,"Active":false},{"ID":1,"Reward":0,"Active":true}]})", 1},
+      {R"({"currentMotor":-1,"motos":[{"ID":0,"Reward":0,"Active":true}]})", 0},
+      {R"({"currentMotor":3,"motos":[]})", 0},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    prefs().SetInt("FirstTime", 1);
+    prefs().SetString("data_Motor", c.stored);
+    Manager& manager = StartManager();
+    ASSERT_EQ(manager.dataMotor.motos.size(), 2u) << c.stored;
+    EXPECT_EQ(manager.dataMotor.currentMotor, c.current) << c.stored;
+    EXPECT_EQ(manager.dataMotor.motos[1].ID, 1);
+    if (c.stored.find("\"ID\":1") == std::string::npos) {
+      EXPECT_FALSE(manager.dataMotor.motos[1].Active) << c.stored << ": a bike added by an update is not owned";
+    }
+    EXPECT_EQ(prefs().GetString("data_Motor"), c.stored) << "storage changes only when the game saves the list";
+  }
+}
+
+TEST_F(ManagerTest, PlayTimeGrowsOnceWhateverTheNumberOfManagerCopies) {
+  StartManager();
+  StepSeconds(3.0);
+  Load(kManagerScene);  // a ride reload brings another copy of the start-up scene's Manager
+  Load(kManagerScene);
+  Step();
+  StepSeconds(2.0);
+  float clock = engine::Time::time();
+  engine().SetApplicationPaused(true);
+  EXPECT_EQ(Manager::database->TimePlay(), static_cast<std::int32_t>(clock));
+  engine().SetApplicationPaused(false);
+  StepSeconds(1.0);
+  engine().SetApplicationPaused(true);
+  EXPECT_EQ(Manager::database->TimePlay(), static_cast<std::int32_t>(clock) + 1);
+}
+
+TEST_F(ManagerTest, AFailedSaveIsRetriedAtTheNextSavePointAndFailsTheExit) {
+  auto failing = std::make_unique<testing_support::FailingPrefStore>();
+  auto& store = *failing;
+  engine().SetPrefs(std::move(failing));
+  Manager& manager = StartManager();
+  const std::string storedBikes = store.GetString("data_Motor", "");
+  store.failWrites = true;
+  Manager::database->Coin(50);
+  manager.dataMotor.motos[1].Active = true;
+  manager.SaveDataMotor();
+  engine().SetApplicationPaused(true);
+  EXPECT_EQ(store.GetString("data_Motor", ""), storedBikes);
+  std::ostringstream err;
+  EXPECT_EQ(app::ExitCodeAfterSaving(store, 0, err), 1);
+  EXPECT_NE(err.str().find("\"MotorGame\""), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("\"data_Motor\""), std::string::npos) << err.str();
+  engine().SetApplicationPaused(false);
+  store.failWrites = false;
+  engine().SetApplicationPaused(true);  // the next save point
+  EXPECT_EQ(store.GetString("data_Motor", ""), engine::ToJson(manager.dataMotor)) << "the bike list is retried too";
+  EXPECT_EQ(engine::FromJson<Database>(store.GetString("MotorGame", ""))->Coin(), 50);
+  std::ostringstream quiet;
+  EXPECT_EQ(app::ExitCodeAfterSaving(store, 0, quiet), 0);
+  EXPECT_EQ(quiet.str(), "");
+}
+
+// The game killed at random moments while it saves: the store opens, passes its check and holds at least what was
+// last reported saved (one more save may have reached the disk before its report).
+TEST(ManagerKillTest, AKilledSaveNeverDamagesTheStoreNorLosesAReportedSave) {
+  testing_support::TempStoreFile dir("manager_kill");
+  std::mt19937 random(12345);
+  std::int32_t lastReported = 0;
+  for (int round = 0; round < 8; ++round) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeEnds[0]);
+      engine::Engine engine;
+      app::RegisterGameComponents(engine.components());
+      engine.SetPrefs(engine::OpenSqlitePrefStore(dir.file()));
+      int scene = engine.world().CreateScene("Start", -1);
+      engine.world().SetActiveScene(scene);
+      engine::BuildSceneObjects(engine.world(), engine::Json::parse(kManagerScene), scene, "Start.json");
+      engine.StepFrames(1);
+      for (;;) {
+        Manager::database->Coin(Manager::database->Coin() + 1);
+        engine.SetApplicationPaused(true);
+        engine.SetApplicationPaused(false);
+        if (!engine.prefs().UnsavedKeys().empty()) _exit(3);
+        std::int32_t saved = Manager::database->Coin();
+        if (write(pipeEnds[1], &saved, sizeof saved) != sizeof saved) _exit(4);
+      }
+    }
+    close(pipeEnds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 120)(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own with " << WEXITSTATUS(status);
+    std::int32_t value = 0;
+    while (read(pipeEnds[0], &value, sizeof value) == sizeof value) lastReported = value;
+    close(pipeEnds[0]);
+
+    engine::PrefStoreOpening opening;
+    auto store = engine::OpenSqlitePrefStore(dir.file(), &opening);
+    ASSERT_TRUE(store) << "round " << round;
+    EXPECT_TRUE(opening.keptAs.empty()) << "round " << round << ": the store passes its check";
+    auto wallet = engine::FromJson<Database>(store->GetString("MotorGame", ""));
+    ASSERT_TRUE(wallet) << "round " << round;
+    EXPECT_GE(wallet->Coin(), lastReported) << "round " << round;
+    EXPECT_LE(wallet->Coin(), lastReported + 1) << "round " << round;
+    lastReported = wallet->Coin();
+  }
+  EXPECT_GT(lastReported, 8) << "the child saved between kills";
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <thread>
 
 #include "platform/json_record.h"
 #include "platform/prefs.h"
+#include "support/sqlite_file.h"
 
 namespace {
 
@@ -143,5 +148,151 @@ TEST(JsonRecordTest, NonFiniteNumbersStillWriteReadableText) {
     EXPECT_EQ(back->ratio, 0.0f) << "a number JSON cannot hold reads as a missing one";
   }
 }
+
+namespace store_checks {
+
+using testing_support::RawSqlite;
+using testing_support::TempStoreFile;
+
+TEST(SqliteStoreTest, ValuesNoTypeCanReadAreReportedAndCopiedExactly) {
+  TempStoreFile dir("prefs_kinds");
+  ASSERT_TRUE(engine::OpenSqlitePrefStore(dir.file()));
+  {
+    RawSqlite raw(dir.file());
+    ASSERT_TRUE(raw.Exec("INSERT INTO prefs VALUES('blob', x'00ff7b22'), ('null', NULL), ('wide', 4294967301),"
+                         "('low', -2147483649), ('edge', 2147483647), ('text', 'a'), ('real', 0.5)"));
+  }
+  auto store = engine::OpenSqlitePrefStore(dir.file());
+  ASSERT_TRUE(store);
+  struct Case {
+    const char* key;
+    engine::PrefKind kind;
+  };
+  const Case cases[] = {{"blob", engine::PrefKind::Other}, {"null", engine::PrefKind::Other},
+                        {"wide", engine::PrefKind::Other}, {"low", engine::PrefKind::Other},
+                        {"edge", engine::PrefKind::Int},   {"text", engine::PrefKind::Text},
+                        {"real", engine::PrefKind::Float}, {"none", engine::PrefKind::Absent}};
+  for (const auto& c : cases) EXPECT_EQ(store->KindOf(c.key), c.kind) << c.key;
+  EXPECT_EQ(store->GetInt("wide", -1), -1) << "not its low bits (5)";
+  EXPECT_EQ(store->GetInt("low", -1), -1);
+  EXPECT_EQ(store->GetInt("edge", -1), 2147483647);
+  EXPECT_EQ(store->Entries().count("null"), 0u);
+  for (const char* key : {"blob", "null", "wide", "text"}) EXPECT_TRUE(store->CopyEntry(key, std::string(key) + ".kept"));
+  EXPECT_FALSE(store->CopyEntry("none", "none.kept"));
+  RawSqlite raw(dir.file());
+  for (const char* key : {"blob", "null", "wide", "text"})
+    EXPECT_EQ(raw.Exact(std::string(key) + ".kept"), raw.Exact(key)) << key;
+  EXPECT_FALSE(store->HasKey("none.kept"));
+}
+
+TEST(SqliteStoreTest, AWriteWaitsForALockAndAFailedOneIsNeverReportedAsSaved) {
+  TempStoreFile dir("prefs_lock");
+  auto store = engine::OpenSqlitePrefStore(dir.file(), nullptr, 3000);
+  ASSERT_TRUE(store);
+  {
+    // Another process holds the write lock for a moment: the write waits and succeeds.
+    RawSqlite other(dir.file());
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      other.Exec("COMMIT");
+    });
+    EXPECT_TRUE(store->SetString("MotorGame", "{\"_coin\":1}"));
+    release.join();
+  }
+  EXPECT_TRUE(store->UnsavedKeys().empty());
+  auto impatient = engine::OpenSqlitePrefStore(dir.file(), nullptr, 100);
+  ASSERT_TRUE(impatient);
+  {
+    RawSqlite other(dir.file());
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
+    EXPECT_FALSE(impatient->SetString("MotorGame", "{\"_coin\":2}"));
+    EXPECT_FALSE(impatient->SetInt("Session", 3));
+    EXPECT_EQ(impatient->UnsavedKeys(), (std::vector<std::string>{"MotorGame", "Session"}));
+    other.Exec("COMMIT");
+  }
+  EXPECT_TRUE(impatient->SetString("MotorGame", "{\"_coin\":2}"));
+  EXPECT_EQ(impatient->UnsavedKeys(), std::vector<std::string>{"Session"}) << "only a later success clears a key";
+  EXPECT_EQ(store->GetString("MotorGame", ""), "{\"_coin\":2}");
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::filesystem::path> KeptFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (std::string name = entry.path().filename().string();
+        name.find(".damaged-") != std::string::npos && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      kept.push_back(entry.path());
+  return kept;
+}
+
+TEST(SqliteStoreTest, AStoreThatFailsItsCheckIsKeptAsideAndWhatCanBeReadIsCarriedOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& file)> damage;
+    bool someSalvaged;
+  };
+  const Case cases[] = {
+      {"not a database", [](const std::string& file) { std::ofstream(file, std::ios::binary) << std::string(8192, 'x'); },
+       false},
+      {"not our table",
+       [](const std::string& file) {
+         std::filesystem::remove(file);
+         RawSqlite(file).Exec("CREATE TABLE prefs(a, b, c); INSERT INTO prefs VALUES(1, 2, 3)");
+       },
+       false},
+      {"a damaged page",
+       [](const std::string& file) {
+         // A page in the middle of the table's tree is overwritten; the entries on other pages survive.
+         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096 * 6);
+         f << std::string(4096, '\x5a');
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    TempStoreFile dir("prefs_damaged");
+    {
+      auto store = engine::OpenSqlitePrefStore(dir.file());
+      ASSERT_TRUE(store);
+      for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(1000 + i), std::string(100, 'a' + i % 26));
+    }
+    c.damage(dir.file());
+    std::string damagedBytes = ReadFile(dir.file());
+    engine::PrefStoreOpening opening;
+    auto store = engine::OpenSqlitePrefStore(dir.file(), &opening);
+    ASSERT_TRUE(store) << c.what;
+    EXPECT_FALSE(opening.keptAs.empty()) << c.what;
+    auto kept = KeptFiles(dir.folder());
+    ASSERT_EQ(kept.size(), 1u) << c.what;
+    EXPECT_EQ(kept[0].string(), opening.keptAs);
+    EXPECT_EQ(ReadFile(kept[0]), damagedBytes) << c.what << ": the damaged file is kept as it was";
+    EXPECT_EQ(static_cast<int>(store->Entries().size()), opening.salvaged) << c.what;
+    if (c.someSalvaged) {
+      EXPECT_GT(opening.salvaged, 100) << c.what;
+      EXPECT_LT(opening.salvaged, 400) << c.what;
+      EXPECT_EQ(store->GetString("key1000", ""), std::string(100, 'a')) << "the first page's entries";
+      EXPECT_EQ(store->GetString("key1399", ""), std::string(100, 'a' + 399 % 26)) << "past the damaged page too";
+    }
+    EXPECT_TRUE(store->SetInt("FirstTime", 1)) << c.what << ": the fresh store takes writes";
+    store.reset();
+    engine::PrefStoreOpening again;
+    ASSERT_TRUE(engine::OpenSqlitePrefStore(dir.file(), &again));
+    EXPECT_TRUE(again.keptAs.empty()) << c.what << ": the fresh store passes its check";
+  }
+}
+
+TEST(SqliteStoreTest, AStoreThatCannotBeUsedAtAllIsRefused) {
+  TempStoreFile dir("prefs_unusable");
+  std::filesystem::create_directories(dir.file());  // a folder where the file should be
+  EXPECT_EQ(engine::OpenSqlitePrefStore(dir.file()), nullptr);
+  EXPECT_EQ(engine::OpenSqlitePrefStore((dir.folder() / "missing" / "prefs.sqlite3").string()), nullptr);
+}
+
+}  // namespace store_checks
 
 }  // namespace

@@ -1,25 +1,40 @@
 // The preference store on SQLite: one table, one row per key, the value in the column type SQLite keeps
 // with it (INTEGER, REAL or TEXT). Each Set is its own committed statement, so it is on disk when it returns.
-#include <sqlite3.h>
+#include "platform/sqlite/sqlite_pref_store.h"
 
-#include <cstring>
+#include <cstdint>
+#include <limits>
+#include <set>
 
 #include "platform/engine.h"
-#include "platform/prefs.h"
 
 namespace engine {
 namespace {
+
+bool FitsInt32(sqlite3_int64 n) {
+  return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  if (!text) return {};
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+}
 
 class SqlitePrefStore final : public PrefStore {
  public:
   explicit SqlitePrefStore(sqlite3* db) : db_(db) {
     select_ = Prepare("SELECT value FROM prefs WHERE key = ?1");
     upsert_ = Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
+    copy_ = Prepare(
+        "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
   }
   ~SqlitePrefStore() override {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
+    sqlite3_finalize(copy_);
     sqlite3_finalize(delete_);
     sqlite3_close(db_);
   }
@@ -29,10 +44,29 @@ class SqlitePrefStore final : public PrefStore {
     return found;
   }
 
+  PrefKind KindOf(const std::string& key) const override {
+    PrefKind kind = PrefKind::Absent;
+    Lookup(key, [&](sqlite3_stmt* s) {
+      switch (sqlite3_column_type(s, 0)) {
+        case SQLITE_INTEGER: kind = FitsInt32(sqlite3_column_int64(s, 0)) ? PrefKind::Int : PrefKind::Other; break;
+        case SQLITE_FLOAT: kind = PrefKind::Float; break;
+        case SQLITE_TEXT: kind = PrefKind::Text; break;
+        default: kind = PrefKind::Other;
+      }
+    });
+    return kind;
+  }
+
   std::int32_t GetInt(const std::string& key, std::int32_t fallback) const override {
     std::int32_t out = fallback;
     Lookup(key, [&](sqlite3_stmt* s) {
-      if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) out = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
+      if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;
+      sqlite3_int64 n = sqlite3_column_int64(s, 0);
+      if (FitsInt32(n)) {
+        out = static_cast<std::int32_t>(n);
+      } else {
+        Log("prefs: \"" + key + "\" holds " + std::to_string(n) + ", outside a 32-bit number; read as the default");
+      }
     });
     return out;
   }
@@ -48,24 +82,29 @@ class SqlitePrefStore final : public PrefStore {
   std::string GetString(const std::string& key, const std::string& fallback) const override {
     std::string out = fallback;
     Lookup(key, [&](sqlite3_stmt* s) {
-      if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        out.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-      }
+      if (sqlite3_column_type(s, 0) == SQLITE_TEXT) out = ColumnText(s, 0);
     });
     return out;
   }
 
-  void SetInt(const std::string& key, std::int32_t value) override {
-    Write(key, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+  bool SetInt(const std::string& key, std::int32_t value) override {
+    return Write(upsert_, key, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
   }
-  void SetFloat(const std::string& key, float value) override {
-    Write(key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, static_cast<double>(value)); });
+  bool SetFloat(const std::string& key, float value) override {
+    return Write(upsert_, key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, static_cast<double>(value)); });
   }
-  void SetString(const std::string& key, const std::string& value) override {
-    Write(key, [&value](sqlite3_stmt* s) {
+  bool SetString(const std::string& key, const std::string& value) override {
+    return Write(upsert_, key, [&value](sqlite3_stmt* s) {
       sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     });
+  }
+
+  bool CopyEntry(const std::string& from, const std::string& to) override {
+    if (!HasKey(from)) return false;
+    // The key bound first is the target, as Write binds it; the source goes in the second place.
+    return Write(copy_, to, [&from](sqlite3_stmt* s) {
+      sqlite3_bind_text(s, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+    }, &from);
   }
 
   void DeleteKey(const std::string& key) override {
@@ -79,19 +118,22 @@ class SqlitePrefStore final : public PrefStore {
     std::map<std::string, PrefValue> out;
     sqlite3_stmt* all = Prepare("SELECT key, value FROM prefs ORDER BY key");
     while (all && sqlite3_step(all) == SQLITE_ROW) {
-      std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
-                      static_cast<size_t>(sqlite3_column_bytes(all, 0)));
+      std::string key = ColumnText(all, 0);
       switch (sqlite3_column_type(all, 1)) {
-        case SQLITE_INTEGER: out[key] = static_cast<std::int32_t>(sqlite3_column_int64(all, 1)); break;
+        case SQLITE_INTEGER:
+          if (FitsInt32(sqlite3_column_int64(all, 1)))
+            out[key] = static_cast<std::int32_t>(sqlite3_column_int64(all, 1));
+          break;
         case SQLITE_FLOAT: out[key] = static_cast<float>(sqlite3_column_double(all, 1)); break;
-        default:
-          out[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, 1)),
-                                 static_cast<size_t>(sqlite3_column_bytes(all, 1)));
+        case SQLITE_TEXT: out[key] = ColumnText(all, 1); break;
+        default: break;
       }
     }
     sqlite3_finalize(all);
     return out;
   }
+
+  std::vector<std::string> UnsavedKeys() const override { return {unsaved_.begin(), unsaved_.end()}; }
 
  private:
   sqlite3_stmt* Prepare(const char* sql) const {
@@ -111,43 +153,34 @@ class SqlitePrefStore final : public PrefStore {
     return found;
   }
 
+  // The target key goes in the statement's second parameter for a copy, its first for a plain write.
   template <class F>
-  void Write(const std::string& key, F&& bindValue) {
-    sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    bindValue(upsert_);
-    if (sqlite3_step(upsert_) != SQLITE_DONE) Log(std::string("prefs: write failed: ") + sqlite3_errmsg(db_));
-    sqlite3_reset(upsert_);
+  bool Write(sqlite3_stmt* statement, const std::string& key, F&& bindOthers, const std::string* copyFrom = nullptr) {
+    sqlite3_reset(statement);
+    sqlite3_bind_text(statement, copyFrom ? 2 : 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bindOthers(statement);
+    // A lock held by another process is waited for (the busy timeout) before the write gives up.
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) {
+      Log("prefs: \"" + key + "\" could not be saved: " + sqlite3_errstr(rc));
+      unsaved_.insert(key);
+      return false;
+    }
+    unsaved_.erase(key);
+    return true;
   }
 
   sqlite3* db_;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* copy_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  std::set<std::string> unsaved_;
 };
 
 }  // namespace
 
-std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    Log("prefs: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 2000);
-  // WAL with synchronous=FULL: each committed write survives a crash or power cut.
-  const char* setup =
-      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
-  char* error = nullptr;
-  if (sqlite3_exec(db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
-    Log("prefs: cannot prepare " + path + ": " + (error ? error : "unknown error"));
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  return std::make_unique<SqlitePrefStore>(db);
-}
+std::unique_ptr<PrefStore> MakeSqlitePrefStore(sqlite3* db) { return std::make_unique<SqlitePrefStore>(db); }
 
 }  // namespace engine

@@ -1,0 +1,309 @@
+"""The five bikes: one shared layout (node tree, wheel geometry) and a body style each.
+
+All positions are glTF model space: origin on the ground under the rear axle, x = the bike's left,
+y up, z forward. The wheel geometry matches the physics templates: radius 0.30, axles 1.45 apart.
+"""
+import math
+
+from mathutils import Vector
+
+import common as C
+import shapes as S
+
+WHEEL_RADIUS = 0.30
+REAR_AXLE = (0.0, WHEEL_RADIUS, 0.0)
+FRONT_AXLE = (0.0, WHEEL_RADIUS, 1.45)
+
+
+def palette(style):
+    """Shared materials plus the bike's own paint."""
+    paints = {
+        'sport': ('#d81e26', '#f4f1ea'),
+        'dirt': ('#f28a12', '#1d2b5c'),
+        'cruiser': ('#1b3f8f', '#efe2c0'),
+        'street': ('#f5c518', '#262626'),
+        'police': ('#f4f4f0', '#1f4fc4'),
+    }[style]
+    C.material('Paint', paints[0], metallic=0.1, roughness=0.35)
+    C.material('PaintAccent', paints[1], metallic=0.1, roughness=0.4)
+    C.material('Chrome', '#d9dde3', metallic=1.0, roughness=0.15)
+    C.material('Metal', '#7c828a', metallic=0.8, roughness=0.4)
+    C.material('Rubber', '#1c1c1e', roughness=0.9)
+    C.material('Black', '#2b2b2f', roughness=0.55)
+    C.material('SeatLeather', '#3a2a22' if style == 'cruiser' else '#242226', roughness=0.7)
+    C.material('Glass', '#5a7390', metallic=0.3, roughness=0.1)
+    C.material('HeadlightGlass', '#fff3d6', roughness=0.1, emission='#fff1cc')
+    C.material('BrakeLightGlass', '#ff1a14', roughness=0.2, emission='#ff140f')
+    if style == 'police':
+        C.material('LightBarRed', '#ff1f1f', roughness=0.2, emission='#ff1010')
+        C.material('LightBarBlue', '#2a5bff', roughness=0.2, emission='#1a4cff')
+
+
+# ---------------------------------------------------------------- wheels
+
+def wheel(b, center, width, knobby=False, spokes='cast', rim_mat='Black', disc=True, tyre_height=0.085):
+    r = WHEEL_RADIUS
+    h = tyre_height
+    w = width / 2
+    profile = [(-w * 0.78, r - h), (-w, r - h * 0.55), (-w * 0.8, r - 0.02), (-w * 0.3, r),
+               (w * 0.3, r), (w * 0.8, r - 0.02), (w, r - h * 0.55), (w * 0.78, r - h)]
+    n = 24
+    verts, faces = S.lathe_x(profile, center, n=n)
+    if knobby:
+        # Every other segment stands proud: reads as knobs from a distance for no extra triangles.
+        cx, cy, cz = center
+        knobbed = []
+        for i, (x, y, z) in enumerate(verts):
+            seg, k = divmod(i, len(profile))
+            if seg % 2 == 0 and 2 <= k <= 5:
+                d = Vector((0, y - cy, z - cz))
+                grow = 1 + 0.022 / d.length
+                knobbed.append((x * 1.08, cy + d.y * grow, cz + d.z * grow))
+            else:
+                knobbed.append((x, y, z))
+        verts = [(x, y, z) for (x, y, z) in knobbed]
+    b.add(verts, faces, 'Rubber', smooth=not knobby)
+    rr = r - h + 0.004
+    rim = [(-w * 0.72, rr), (w * 0.72, rr), (w * 0.6, rr - 0.03), (-w * 0.6, rr - 0.03)]
+    b.add(*S.lathe_x(rim, center, n=n), rim_mat)
+    cx, cy, cz = center
+    b.add(*S.cylinder((cx - w * 0.75, cy, cz), (cx + w * 0.75, cy, cz), 0.04, n=10), 'Black')
+    if spokes == 'cast':
+        for i in range(5):
+            t = 2 * math.pi * i / 5 + 0.3
+            for dx in (-0.018, 0.018):
+                a = (cx + dx, cy + 0.045 * math.cos(t), cz + 0.045 * math.sin(t))
+                e = (cx + dx * 1.5, cy + (rr - 0.02) * math.cos(t + 0.12), cz + (rr - 0.02) * math.sin(t + 0.12))
+                b.add(*S.tube([a, e], 0.013, n=4), rim_mat)
+    elif spokes == 'wire':
+        for i in range(16):
+            t = 2 * math.pi * i / 16
+            side = w * 0.55 if i % 2 else -w * 0.55
+            a = (cx + side, cy + 0.04 * math.cos(t), cz + 0.04 * math.sin(t))
+            e = (cx, cy + (rr - 0.025) * math.cos(t + 0.35), cz + (rr - 0.025) * math.sin(t + 0.35))
+            b.add(*S.tube([a, e], 0.005, n=3), 'Chrome')
+    elif spokes == 'disc':
+        b.add(*S.cylinder((cx - w * 0.3, cy, cz), (cx + w * 0.3, cy, cz), rr - 0.02, n=n), rim_mat)
+    if disc:
+        for side in ((-1, 1) if disc == 'twin' else (-1,)):
+            x = cx + side * w * 0.62
+            b.add(*S.cylinder((x - 0.004, cy, cz), (x + 0.004, cy, cz), 0.12, n=16), 'Metal')
+
+
+# ---------------------------------------------------------------- steering
+
+class Steering:
+    """The steering frame: origin at the top of the head, +Y up the axis, +Z forward."""
+
+    def __init__(self, rake_deg, head_height):
+        self.rake = rake_deg
+        self.q = C.rot_x(-rake_deg)
+        axis = self.q @ Vector((0, 1, 0))
+        self.length = (head_height - FRONT_AXLE[1]) / axis.y
+        self.pivot = Vector(FRONT_AXLE) + axis * self.length
+
+    def to_model(self, p):
+        return tuple(self.pivot + self.q @ Vector(p))
+
+    def pts(self, points):
+        return [self.to_model(p) for p in points]
+
+
+def fork(b, st, half_gap=0.09, lower_r=0.032, upper_r=0.024, fork_mat='Chrome', lower_mat='Black', top=0.03):
+    L = st.length
+    for x in (-half_gap, half_gap):
+        b.add(*S.cylinder(st.to_model((x, -L, 0)), st.to_model((x, -L * 0.45, 0)), lower_r, n=8), lower_mat)
+        b.add(*S.cylinder(st.to_model((x, -L * 0.5, 0)), st.to_model((x, top, 0)), upper_r, n=8), fork_mat)
+        # Brake caliper behind the leg, on the disc side.
+        if x < 0:
+            c = st.to_model((x - 0.005, -L + 0.1, -0.05))
+            b.add(*S.box(c, (0.03, 0.1, 0.05)), 'Metal')
+    # Triple clamps, built in the steering frame so they sit square to the fork.
+    for y in (0.0, -0.14):
+        verts, faces = S.box((0, y, -0.01), (half_gap * 2 + 0.07, 0.035, 0.09))
+        b.add(S.transform(verts, st.to_model), faces, 'Metal')
+
+
+def bar(b, st, points_left, grip_len=0.11, grip_r=0.02, mat='Black'):
+    """A handlebar through `points_left` (steering frame, left half) mirrored to the right, with grips
+    at the ends; returns the two grip centres in model space (right, left)."""
+    right = [(-x, y, z) for (x, y, z) in reversed(points_left)]
+    pts = st.pts(right + points_left[1:] if points_left[0][0] == 0 else right + points_left)
+    b.add(*S.tube(pts, 0.012, n=6), mat)
+    grips = []
+    for side in (-1, 1):
+        end = Vector(st.to_model(tuple(Vector(points_left[-1]) * Vector((side, 1, 1)))))
+        prev = Vector(st.to_model(tuple(Vector(points_left[-2]) * Vector((side, 1, 1)))))
+        d = (end - prev).normalized()
+        start = end - d * grip_len
+        b.add(*S.cylinder(tuple(start), tuple(end), grip_r, n=8), 'Rubber')
+        grips.append(tuple((start + end) / 2))
+    return grips[0], grips[1]
+
+
+def mudguard_front(b, st, radius=0.345, width=0.12, a0=40, a1=150, mat='Paint', lift=0.0):
+    """An arc of a shell over the front wheel, from a0 to a1 degrees (0 = forward, 90 = up)."""
+    cx, cy, cz = FRONT_AXLE
+    rings = []
+    n = 7
+    for i in range(n + 1):
+        a = math.radians(a0 + (a1 - a0) * i / n)
+        y, z = cy + lift + radius * math.sin(a), cz + radius * math.cos(a)
+        y2, z2 = cy + lift + (radius + 0.025) * math.sin(a), cz + (radius + 0.025) * math.cos(a)
+        rings.append([(width / 2, y, z), (width / 2, y2, z2), (-width / 2, y2, z2), (-width / 2, y, z)])
+    b.add(*S.loft(rings), mat)
+
+
+def mirrors(b, st, base_left, stalk, mat='Black'):
+    for side in (-1, 1):
+        p0 = (base_left[0] * side, base_left[1], base_left[2])
+        p1 = (p0[0] + stalk[0] * side, p0[1] + stalk[1], p0[2] + stalk[2])
+        b.add(*S.tube(st.pts([p0, p1]), 0.008, n=4), mat)
+        c = st.to_model(p1)
+        b.add(*S.box(c, (0.11, 0.06, 0.03)), mat)
+
+
+# ---------------------------------------------------------------- body helpers
+
+def loft_sections(b, sections, mat, n=10, power=2.6, front_mat=None, back_mat=None):
+    """sections: (z, cy, width, height) tuples from back to front; the end caps may take their own
+    materials (a headlight lens, a tail lamp)."""
+    rings = [S.superellipse(0, cy, w / 2, h / 2, n, z, power) for (z, cy, w, h) in sections]
+    verts, faces = S.loft(rings)
+    mats = [mat] * (len(faces) - 2) + [back_mat or mat, front_mat or mat]
+    b.add(verts, faces, mats)
+
+
+def spar(b, p0, p1, thick=0.05, mat='Metal', n=4):
+    b.add(*S.tube([p0, p1], thick, n=n), mat)
+
+
+def swingarm(b, pivot_z, pivot_y, half_gap=0.1, mat='Metal', thick=0.032):
+    for x in (-half_gap, half_gap):
+        spar(b, (x, pivot_y, pivot_z), (x, REAR_AXLE[1], -0.02), thick, mat)
+    spar(b, (-half_gap, pivot_y, pivot_z), (half_gap, pivot_y, pivot_z), 0.03, mat)
+
+
+def pegs(b, at, mat='Black'):
+    x, y, z = at
+    for side in (-1, 1):
+        b.add(*S.cylinder((side * (x - 0.06), y, z), (side * (x + 0.03), y, z), 0.014, n=6), mat)
+
+
+def exhaust(b, path, can_start, can_end, can_r, mat='Chrome', can_mat=None, pipe_r=0.025):
+    b.add(*S.tube(path, pipe_r, n=6), mat)
+    b.add(*S.cylinder(can_start, can_end, can_r, can_r * 0.85, n=8), can_mat or mat)
+    tip = Vector(can_end)
+    d = (tip - Vector(can_start)).normalized()
+    b.add(*S.cylinder(tuple(tip), tuple(tip + d * 0.01), can_r * 0.6, n=8), 'Black')
+    return tuple(tip + d * 0.012)
+
+
+def engine_block(b, center, size, mat='Metal', fins=False):
+    cx, cy, cz = center
+    b.add(*S.box(center, size), mat)
+    # Side covers read as an engine from the side view.
+    for side in (-1, 1):
+        b.add(*S.cylinder((side * size[0] / 2, cy - size[1] * 0.15, cz - size[2] * 0.1),
+                          (side * (size[0] / 2 + 0.025), cy - size[1] * 0.15, cz - size[2] * 0.1),
+                          size[1] * 0.32, n=10), 'Chrome' if fins else 'Black')
+    if fins:
+        for i in range(4):
+            y = cy + size[1] / 2 + 0.02 + i * 0.035
+            b.add(*S.box((cx, y, cz + 0.03 + i * 0.01), (size[0] * 0.9, 0.018, size[2] * 0.55)), mat)
+
+
+# ---------------------------------------------------------------- styles
+
+def style_sport(body, bar_b):
+    st = Steering(24, 0.98)
+    # Tank, seat, tail.
+    loft_sections(body, [(0.52, 0.86, 0.26, 0.10), (0.62, 0.91, 0.38, 0.2), (0.8, 0.95, 0.42, 0.24),
+                         (0.98, 0.94, 0.34, 0.2), (1.08, 0.91, 0.2, 0.12)], 'Paint')
+    loft_sections(body, [(0.14, 0.84, 0.22, 0.07), (0.3, 0.84, 0.27, 0.08), (0.55, 0.84, 0.25, 0.07)],
+                  'SeatLeather')
+    loft_sections(body, [(-0.32, 0.93, 0.1, 0.05), (-0.24, 0.92, 0.17, 0.08), (-0.05, 0.87, 0.23, 0.12),
+                         (0.16, 0.8, 0.27, 0.12), (0.3, 0.74, 0.26, 0.1)], 'Paint', back_mat='BrakeLightGlass')
+    loft_sections(body, [(-0.25, 0.947, 0.1, 0.02), (0.02, 0.915, 0.16, 0.03)], 'PaintAccent', n=8)
+    # Number plate hugger under the tail.
+    body.add(*S.prism_x([(-0.22, 0.88), (-0.3, 0.72), (-0.34, 0.6), (-0.3, 0.6), (-0.18, 0.84)], -0.03, 0.03),
+             'Black')
+    body.add(*S.box((0, 0.64, -0.335), (0.18, 0.1, 0.008)), 'PaintAccent')
+    # Twin-spar frame and the engine inside the lower fairing.
+    for x in (-0.13, 0.13):
+        spar(body, (x * 0.5, 0.96, 1.12), (x, 0.88, 0.85), 0.04)
+        spar(body, (x, 0.88, 0.85), (x, 0.5, 0.55), 0.04)
+    engine_block(body, (0, 0.42, 0.8), (0.3, 0.3, 0.4))
+    body.add(*S.box((0, 0.64, 0.92), (0.26, 0.2, 0.2)), 'Black')
+    loft_sections(body, [(0.62, 0.7, 0.36, 0.22), (0.85, 0.66, 0.44, 0.36), (1.05, 0.7, 0.44, 0.42),
+                         (1.16, 0.8, 0.34, 0.3)], 'Paint', n=8, power=2.2)
+    loft_sections(body, [(0.6, 0.3, 0.26, 0.1), (0.85, 0.27, 0.34, 0.1), (1.06, 0.36, 0.28, 0.12)],
+                  'PaintAccent', n=8, power=2.2)
+    swingarm(body, 0.55, 0.47, 0.1)
+    pegs(body, (0.17, 0.42, 0.28))
+    tip = exhaust(body, [(-0.06, 0.3, 1.0), (-0.08, 0.22, 0.75), (-0.14, 0.28, 0.45), (-0.18, 0.42, 0.3)],
+                  (-0.19, 0.44, 0.3), (-0.21, 0.6, -0.02), 0.07, 'Metal', 'Chrome')
+    rear_hugger(body)
+    # Fork, clip-on bars and the nose fairing with its twin headlights, all steering.
+    fork(bar_b, st, 0.085)
+    grips = bar(bar_b, st, [(0.08, 0.01, 0.02), (0.18, -0.01, 0.0), (0.3, -0.03, -0.05)])
+    nose = [(1.12, 0.95, 0.44, 0.34), (1.3, 0.92, 0.36, 0.28), (1.44, 0.88, 0.26, 0.17), (1.5, 0.87, 0.2, 0.1)]
+    loft_sections(bar_b, nose, 'Paint', n=8, power=2.2, front_mat='HeadlightGlass')
+    bar_b.add(*S.prism_x([(1.34, 1.04), (1.14, 1.15), (1.12, 1.11), (1.3, 1.0)], -0.14, 0.14), 'Glass')
+    mirrors(bar_b, st, (0.18, 0.05, 0.1), (0.08, 0.05, 0.04))
+    mudguard_front(bar_b, st, a0=45, a1=140)
+    return dict(steer=st, grips=grips, pegs=(0.17, 0.42, 0.28), seat=(0, 0.88, 0.36),
+                headlight=(0, 0.87, 1.5), brake=(0, 0.935, -0.325), exhaust=(tip, tip),
+                engine=(0, 0.45, 0.8), tyres=(0.15, 0.19), spokes='cast', rim='PaintAccent', knobby=False,
+                disc='twin')
+
+
+def rear_hugger(body, mat='Black'):
+    cx, cy, cz = REAR_AXLE
+    rings = []
+    for i in range(6):
+        a = math.radians(60 + 70 * i / 5)
+        r0, r1 = 0.34, 0.36
+        rings.append([(0.08, cy + r0 * math.sin(a), cz + r0 * math.cos(a)),
+                      (0.08, cy + r1 * math.sin(a), cz + r1 * math.cos(a)),
+                      (-0.08, cy + r1 * math.sin(a), cz + r1 * math.cos(a)),
+                      (-0.08, cy + r0 * math.sin(a), cz + r0 * math.cos(a))])
+    body.add(*S.loft(rings), mat)
+
+
+STYLES = {'sport': style_sport}
+
+
+# ---------------------------------------------------------------- assembly
+
+def build(style, path):
+    C.reset_scene()
+    palette(style)
+    body_b, bar_b = C.MeshBuilder(), C.MeshBuilder()
+    layout = STYLES[style](body_b, bar_b)
+    st = layout['steer']
+    front_b, back_b = C.MeshBuilder(), C.MeshBuilder()
+    front_w, back_w = layout['tyres']
+    wheel(front_b, FRONT_AXLE, front_w, layout['knobby'], layout['spokes'], layout['rim'], layout['disc'])
+    wheel(back_b, REAR_AXLE, back_w, layout['knobby'], layout['spokes'], layout['rim'], True)
+
+    body = C.make_object('Body', body_b)
+    handlebar = C.make_object('Handlebar', bar_b, body, tuple(st.pivot), st.q)
+    axle_front = C.make_object('AxleFront', None, handlebar, FRONT_AXLE)
+    C.make_object('WheelFront', front_b, axle_front, FRONT_AXLE)
+    C.make_object('RightHand', None, handlebar, layout['grips'][0])
+    C.make_object('LeftHand', None, handlebar, layout['grips'][1])
+    C.make_object('HeadlightPoint', None, handlebar, layout['headlight'])
+    axle_back = C.make_object('AxleBack', None, body, REAR_AXLE)
+    C.make_object('WheelBack', back_b, axle_back, REAR_AXLE)
+    px, py, pz = layout['pegs']
+    C.make_object('RightFoot', None, body, (-px, py, pz))
+    C.make_object('LeftFoot', None, body, (px, py, pz))
+    C.make_object('Seat', None, body, layout['seat'])
+    C.make_object('BrakeLightPoint', None, body, layout['brake'], C.rot_y(180))
+    for name, tip in zip(('ExhaustLeft', 'ExhaustRight'), layout['exhaust']):
+        C.make_object(name, None, body, tip, C.rot_y(180))
+    C.make_object('EngineSound', None, body, layout['engine'])
+    tris = sum(bld.triangles() for bld in (body_b, bar_b, front_b, back_b))
+    C.export_glb(path)
+    return tris
