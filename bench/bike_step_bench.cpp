@@ -55,9 +55,9 @@ void FixedStep(engine::Engine& engine, engine::PhysicsWorld& physics, double& no
 
 struct Track {
   Track() {
-    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine = std::make_unique<engine::Engine>();
-    app::RegisterGameComponents(engine->components());
+    app::PrepareGame(*engine);
+    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     app::InstallSubsystems(*engine, {});
     engine->scenes().LoadSceneNow("TestTrack");
     physics = &engine::PhysicsWorld::Get();

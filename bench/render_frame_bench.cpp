@@ -44,7 +44,8 @@ bool Open(Desktop& d, const std::string& scene, benchmark::State& state) {
   }
   state.SetLabel(window->glDescription());
   d.engine = std::make_unique<engine::Engine>();
-  app::RegisterGameComponents(d.engine->components());
+  app::PrepareGame(*d.engine);
+  engine::layers::LoadNames(d.engine->options().assetDir + "/settings/layers.json");
   app::SubsystemChoices choices;
   choices.window = std::move(window);
   choices.windowInput = false;
@@ -54,7 +55,6 @@ bool Open(Desktop& d, const std::string& scene, benchmark::State& state) {
     state.SkipWithError(d.renderer->error().c_str());
     return false;
   }
-  engine::layers::LoadNames(d.engine->options().assetDir + "/settings/layers.json");
   bool loaded = false;
   if (scene.front() == '{') {
     int handle = d.engine->world().CreateScene("Inline", -1);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/data_dir.h"
+#include "app/game_components.h"
 #include "app/subsystems.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
@@ -74,6 +75,7 @@ int Run(const Options& options, const Program& program) {
   if (!options.assetDir.empty()) engineOptions.assetDir = options.assetDir;
   engineOptions.headless = options.headless;
   engine::Engine engine(engineOptions);
+  ResetGameState();
   for (const auto& registerSet : program.components) registerSet(engine.components());
   engine.SetPrefs(std::move(prefs));
   engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/command_line.h"
@@ -39,13 +40,13 @@ class FramePacer {
   SteadyClock::time_point next_{};
 };
 
+// Shared by the loop and the report line of one program.
 struct RunFigures {
   long frames = 0;
   double seconds = 0.0;  // real time of the frames after the first, which carries the start-up
 };
-RunFigures g_figures;
 
-int RunWindowed(const Options& options, engine::Engine& engine) {
+int RunWindowed(const Options& options, engine::Engine& engine, RunFigures& figures) {
   // The window, its input source and the renderer were installed with the other subsystems.
   auto& input = engine.Require<engine::SdlInput>();
   auto& renderer = engine.Require<engine::gl::GlRenderer>();
@@ -84,8 +85,8 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     auto now = SteadyClock::now();
     float dt = first ? 1.0f / static_cast<float>(target) : std::chrono::duration<float>(now - last).count();
     if (!first) {
-      g_figures.seconds += dt;
-      ++g_figures.frames;
+      figures.seconds += dt;
+      ++figures.frames;
     }
     first = false;
     last = now;
@@ -108,16 +109,20 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
 
 void AddWindow(Program& program) {
   program.options.push_back({"--screenshot", true, "with the window: write the last frame to this PNG file at exit"});
-  program.windowed = RunWindowed;
+  auto figures = std::make_shared<RunFigures>();
+  program.windowed = [figures](const Options& options, engine::Engine& engine) {
+    *figures = {};
+    return RunWindowed(options, engine, *figures);
+  };
   program.setupHooks.push_back([](const Options& options, engine::Engine&) {
     if (options.headless && options.Value("--screenshot"))
       std::cerr << "motorbike: --screenshot needs the window; a headless run draws nothing\n";
   });
-  program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
+  program.reportContributors.push_back([figures](engine::Engine& engine, engine::Json& report) {
     auto* renderer = engine.subsystem<engine::gl::GlRenderer>();
     if (!renderer) return;
     const auto& s = renderer->stats();
-    report["render"] = {{"mean_frame_ms", g_figures.frames ? 1000.0 * g_figures.seconds / g_figures.frames : 0.0},
+    report["render"] = {{"mean_frame_ms", figures->frames ? 1000.0 * figures->seconds / figures->frames : 0.0},
                         {"draw_calls", s.drawCalls},
                         {"batches", s.batches},
                         {"instances", s.instances},

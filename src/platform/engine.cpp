@@ -7,12 +7,15 @@
 #include <iostream>
 
 #include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/component_registry.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "platform/overlay.h"
 #include "platform/post_queue.h"
 #include "platform/prefs.h"
 #include "platform/profile.h"
+#include "platform/render_state.h"
 #include "platform/tween.h"
 
 namespace engine {
@@ -70,6 +73,10 @@ const char* FramePhaseName(FramePhase phase) { return kPhaseNames[static_cast<si
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
+      layerNames_(layers::BuiltInNames()),
+      render_(std::make_unique<RenderState>()),
+      overlays_(std::make_unique<overlay::OverlayList>()),
+      clips_(std::make_unique<AudioClipLibrary>()),
       prefs_(std::make_unique<MemoryPrefStore>()),
       device_(std::make_unique<ScriptedDevice>()),
       analytics_(std::make_unique<RecordingAnalytics>()),

@@ -23,6 +23,11 @@
 namespace engine {
 
 class AnalyticsClient;
+class AudioClipLibrary;
+struct RenderState;
+namespace overlay {
+class OverlayList;
+}
 class Engine;
 class PostQueue;
 class ComponentRegistry;
@@ -76,6 +81,11 @@ class Engine {
   Device& device() { return *device_; }
   AnalyticsClient& analytics() { return *analytics_; }
   Profiler& profiler() { return profiler_; }
+  // State of the engine's facilities, one set per Engine so a new one starts fresh.
+  RenderState& render() { return *render_; }
+  overlay::OverlayList& overlays() { return *overlays_; }
+  AudioClipLibrary& clips() { return *clips_; }
+  layers::LayerNames& layerNames() { return layerNames_; }
   // The defaults are an in-memory store, the scripted device and a recording analytics client; the app
   // swaps in the real ones.
   void SetPrefs(std::unique_ptr<PrefStore> prefs);
@@ -130,6 +140,10 @@ class Engine {
   EngineOptions options_;
   Clock clock_;
   Profiler profiler_;
+  layers::LayerNames layerNames_;
+  std::unique_ptr<RenderState> render_;
+  std::unique_ptr<overlay::OverlayList> overlays_;
+  std::unique_ptr<AudioClipLibrary> clips_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<AnalyticsClient> analytics_;

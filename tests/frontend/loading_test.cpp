@@ -42,7 +42,7 @@ class LoadingTest : public ::testing::Test {
     engine::EngineOptions options;
     options.assetDir = dir_.string();
     engine_ = std::make_unique<engine::Engine>(options);
-    app::RegisterGameComponents(engine_->components());
+    app::PrepareGame(*engine_);
     app::InstallSubsystems(*engine_, {});
     engine_->components().Add<LoadingWatcher>("LoadingWatcher", DescribeLoadingWatcher);
     engine_->SetDevice(std::make_unique<engine::ScriptedDevice>());

@@ -23,6 +23,8 @@ namespace testing_support {
 class SceneFixture : public ::testing::Test {
  protected:
   SceneFixture() { StartEngine(); }
+  // With the layer names of a settings file, read before the physics world reads its layer rules.
+  explicit SceneFixture(std::string layerNamesFile) : layerNamesFile_(std::move(layerNamesFile)) { StartEngine(); }
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_->world(); }
@@ -61,13 +63,15 @@ class SceneFixture : public ::testing::Test {
  private:
   void StartEngine(app::SubsystemChoices choices = {}) {
     engine_ = std::make_unique<engine::Engine>();
-    app::RegisterGameComponents(engine_->components());
+    app::PrepareGame(*engine_);
+    if (!layerNamesFile_.empty()) engine::layers::LoadNames(layerNamesFile_);
     app::InstallSubsystems(*engine_, std::move(choices));
     auto device = std::make_unique<engine::ScriptedDevice>();
     device_ = device.get();
     engine_->SetDevice(std::move(device));
   }
 
+  std::string layerNamesFile_;
   std::vector<ComponentSet> testComponents_;
   std::unique_ptr<engine::Engine> engine_;
   engine::ScriptedDevice* device_ = nullptr;
