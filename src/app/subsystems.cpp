@@ -40,6 +40,11 @@ void InstallSubsystems(engine::Engine& engine, SubsystemChoices choices) {
   using Phase = engine::FramePhase;
   const std::string& assets = engine.options().assetDir;
 
+  // Physics and Contacts: once per fixed step. First in the list because it shares no phase with the
+  // others and is the one looked up most (each wheel asks for gravity every step).
+  auto& physics = engine.Install(std::make_unique<engine::PhysicsWorld>(), {Phase::Physics, Phase::Contacts});
+  physics.LoadSettings(assets + "/settings/physics.json");
+
   // Services that code looks up; no phase of their own.
   engine.Install(std::make_unique<engine::ModelLibrary>(assets), {});
 
@@ -51,10 +56,6 @@ void InstallSubsystems(engine::Engine& engine, SubsystemChoices choices) {
   SDL_Window* native = choices.window ? choices.window->native() : nullptr;
   if (native && choices.windowInput)
     engine.Install(std::make_unique<engine::SdlInput>(engine.input(), native), {Phase::Input});
-
-  // Physics and Contacts: once per fixed step.
-  auto& physics = engine.Install(std::make_unique<engine::PhysicsWorld>(), {Phase::Physics, Phase::Contacts});
-  physics.LoadSettings(assets + "/settings/physics.json");
 
   // EndOfFrame: sources advance on real time and the device follows, after the frame's removals.
   engine.Install(std::make_unique<engine::AudioSystem>(std::move(choices.audio)), {Phase::EndOfFrame});
