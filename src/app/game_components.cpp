@@ -9,6 +9,7 @@
 #include "core/manager.h"
 #include "effects/effects_components.h"
 #include "frontend/frontend_components.h"
+#include "monetisation/ads_manager.h"
 #include "monetisation/monetisation_components.h"
 #include "platform/engine.h"
 #include "platform/engine_components.h"
@@ -30,6 +31,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
 void ResetGameState() {
   Config::Reset();
   Manager::ResetRun();
+  AdsManager::forceAdsPosition.reset();
+  AdsManager::rewardAdsPosition.reset();
 }
 
 void PrepareGame(engine::Engine& engine) {

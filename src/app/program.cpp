@@ -10,7 +10,9 @@ Program GameProgram() {
   program.components.push_back(RegisterGameComponents);
   AddAudioReport(program);
   AddRideOptions(program);
+  AddServices(program);
   AddScriptRunner(program);
+  AddRandomSeed(program);
   AddWindow(program);
   AddProfileReport(program);
   return program;

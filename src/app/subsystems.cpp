@@ -2,16 +2,36 @@
 // list is the frame order of src/platform/README.md for everything that is not the engine's own.
 #include "app/subsystems.h"
 
+#include <cstdio>
+
 #include "app/script_runner.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/model_asset.h"
 #include "platform/physics_world.h"
+#include "platform/pointer_press.h"
+#include "platform/random.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui.h"
 
 namespace app {
+
+namespace {
+
+// "1920x1080": a size of at least 160x90 and at most 16384 on a side.
+bool ParseWindowSize(const std::string& text, engine::WindowSettings& settings) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x') return false;
+  if (width < 160 || height < 90 || width > 16384 || height > 16384) return false;
+  settings.width = width;
+  settings.height = height;
+  return true;
+}
+
+}  // namespace
 
 SubsystemChoices::SubsystemChoices() = default;
 SubsystemChoices::~SubsystemChoices() = default;
@@ -26,7 +46,12 @@ bool ChooseSubsystems(const Options& options, bool windowed, SubsystemChoices& c
   }
   if (auto file = options.Value("--script")) choices.script = std::make_unique<ScriptRunner>(ReadScriptFile(*file));
   if (!options.headless && windowed) {
-    choices.window = engine::SdlWindow::Open(engine::WindowSettings{}, error);
+    engine::WindowSettings settings;
+    if (auto size = options.Value("--window-size"); size && !ParseWindowSize(*size, settings)) {
+      error = "--window-size takes WIDTHxHEIGHT, for example 1920x1080";
+      return false;
+    }
+    choices.window = engine::SdlWindow::Open(settings, error);
     if (!choices.window) {
       error = "cannot open the window: " + error + " (--headless runs without one)";
       return false;
@@ -47,6 +72,8 @@ void InstallSubsystems(engine::Engine& engine, SubsystemChoices choices) {
 
   // Services that code looks up; no phase of their own.
   engine.Install(std::make_unique<engine::ModelLibrary>(assets), {});
+  engine.Install(std::make_unique<engine::Random>(), {});  // --seed reseeds it in a set-up step
+  engine.Install(std::make_unique<engine::PointerPress>(), {});
 
   // Input: the UI hands out the pointer events of the last drawing first, then a run script plays its due
   // steps, then the window's input source writes what changed (so a held scripted key survives it).
@@ -59,6 +86,9 @@ void InstallSubsystems(engine::Engine& engine, SubsystemChoices choices) {
 
   // EndOfFrame: sources advance on real time and the device follows, after the frame's removals.
   engine.Install(std::make_unique<engine::AudioSystem>(std::move(choices.audio)), {Phase::EndOfFrame});
+
+  // Animation: poses for drawing, after LateUpdate and the post queue, before anything is drawn.
+  engine.Install(std::make_unique<engine::AnimationSystem>(), {Phase::Animation});
 
   // Render: the cameras; Ui: the overlays over them, after the UI's layout; EndOfFrame: pools trimmed.
   if (choices.window)

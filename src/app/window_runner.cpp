@@ -114,6 +114,7 @@ void AddWindow(Program& program) {
     *figures = {};
     return RunWindowed(options, engine, *figures);
   };
+  program.options.push_back({"--window-size", true, "with the window: its size as WIDTHxHEIGHT (default 1280x720)"});
   program.setupHooks.push_back([](const Options& options, engine::Engine&) {
     if (options.headless && options.Value("--screenshot"))
       std::cerr << "motorbike: --screenshot needs the window; a headless run draws nothing\n";

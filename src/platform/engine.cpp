@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/component_registry.h"
@@ -16,6 +17,7 @@
 #include "platform/prefs.h"
 #include "platform/profile.h"
 #include "platform/render_state.h"
+#include "platform/remote_config.h"
 #include "platform/tween.h"
 
 namespace engine {
@@ -26,7 +28,7 @@ Engine* g_current = nullptr;
 
 constexpr std::array<const char*, kFramePhaseCount> kPhaseNames = {
     "input", "fixed_step", "physics", "contacts", "update", "routines", "tweens", "late_update",
-    "post_queue", "render", "ui", "end_of_frame"};
+    "post_queue", "animation", "render", "ui", "end_of_frame"};
 
 std::string Readable(const std::type_info& type) {
   int status = 0;
@@ -77,17 +79,19 @@ Engine::Engine(EngineOptions options)
       render_(std::make_unique<RenderState>()),
       overlays_(std::make_unique<overlay::OverlayList>()),
       clips_(std::make_unique<AudioClipLibrary>()),
+      adSettings_(std::make_unique<AdSettings>()),
       prefs_(std::make_unique<MemoryPrefStore>()),
       device_(std::make_unique<ScriptedDevice>()),
       analytics_(std::make_unique<RecordingAnalytics>()),
+      ads_(std::make_unique<ScriptedAdNetwork>()),
+      remoteConfig_(std::make_unique<ScriptedRemoteConfig>()),
       components_(std::make_unique<ComponentRegistry>()),
       input_(std::make_unique<InputState>()),
       world_(std::make_unique<World>()),
       routines_(std::make_unique<RoutineScheduler>(clock_)),
       tweens_(std::make_unique<TweenSystem>()),
       templates_(std::make_unique<TemplateLibrary>(options_.assetDir + "/templates")),
-      scenes_(std::make_unique<SceneManager>(*this, options_.assetDir + "/scenes")),
-      posted_(std::make_unique<PostQueue>()) {
+      scenes_(std::make_unique<SceneManager>(*this, options_.assetDir + "/scenes")) {
   assert(!g_current && "only one Engine at a time");
   g_current = this;
 }
@@ -121,7 +125,13 @@ void Engine::SetAnalytics(std::unique_ptr<AnalyticsClient> analytics) {
   if (analytics) analytics_ = std::move(analytics);
 }
 
-void Engine::Post(std::function<void()> work) { posted_->Post(std::move(work)); }
+void Engine::SetAds(std::unique_ptr<AdNetwork> ads) {
+  if (ads) ads_ = std::move(ads);
+}
+
+void Engine::SetRemoteConfig(std::unique_ptr<RemoteConfigClient> remoteConfig) {
+  if (remoteConfig) remoteConfig_ = std::move(remoteConfig);
+}
 
 void Engine::CheckInstall(const std::type_info& type, bool installed) const {
   if (inFrame_) throw std::logic_error("subsystem " + Readable(type) + " installed while a frame runs");
@@ -189,8 +199,13 @@ void Engine::Frame(float unscaledDt, double realNow) {
   }
   {
     PhaseZone timed(profiler_, FramePhase::PostQueue);
-    posted_->Drain();
+    ads_->Update(clock_.realtimeSinceStartup());
+    posts_.Drain();
     RunPhase(FramePhase::PostQueue);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::Animation);
+    RunPhase(FramePhase::Animation);
   }
   {
     PhaseZone timed(profiler_, FramePhase::Render);

@@ -15,6 +15,7 @@
 
 #include "platform/frame_phase.h"
 #include "platform/profile.h"
+#include "platform/post_queue.h"
 #include "platform/routines.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
@@ -22,16 +23,18 @@
 
 namespace engine {
 
+class AdNetwork;
 class AnalyticsClient;
 class AudioClipLibrary;
+struct AdSettings;
 struct RenderState;
 namespace overlay {
 class OverlayList;
 }
 class Engine;
-class PostQueue;
 class ComponentRegistry;
 class Device;
+class RemoteConfigClient;
 class InputState;
 class PrefStore;
 class TweenSystem;
@@ -85,12 +88,19 @@ class Engine {
   RenderState& render() { return *render_; }
   overlay::OverlayList& overlays() { return *overlays_; }
   AudioClipLibrary& clips() { return *clips_; }
+  AdSettings& adSettings() { return *adSettings_; }
   layers::LayerNames& layerNames() { return layerNames_; }
-  // The defaults are an in-memory store, the scripted device and a recording analytics client; the app
-  // swaps in the real ones.
+  AdNetwork& ads() { return *ads_; }
+  RemoteConfigClient& remoteConfig() { return *remoteConfig_; }
+  // Where worker threads hand their results to the main thread; drained in the PostQueue phase (README.md).
+  PostQueue& posts() { return posts_; }
+  // The defaults are an in-memory store, the scripted device, a recording analytics client and the
+  // scripted ad network and configuration client; the app swaps in the real ones.
   void SetPrefs(std::unique_ptr<PrefStore> prefs);
   void SetDevice(std::unique_ptr<Device> device);
   void SetAnalytics(std::unique_ptr<AnalyticsClient> analytics);
+  void SetAds(std::unique_ptr<AdNetwork> ads);
+  void SetRemoteConfig(std::unique_ptr<RemoteConfigClient> remoteConfig);
 
   // Installs a subsystem to run in the given phases (none: a service code looks up). Once per type, and
   // never while a frame runs, so the order of a phase is the order of the program's install list.
@@ -115,9 +125,6 @@ class Engine {
     if (T* t = subsystem<T>()) return *t;
     ThrowMissing(typeid(T));
   }
-
-  // Work for the main thread, from any thread; it runs in the PostQueue phase of the next frame.
-  void Post(std::function<void()> work);
 
   // One frame of unscaledDt seconds at real time realNow (seconds since start).
   void Frame(float unscaledDt, double realNow);
@@ -144,9 +151,13 @@ class Engine {
   std::unique_ptr<RenderState> render_;
   std::unique_ptr<overlay::OverlayList> overlays_;
   std::unique_ptr<AudioClipLibrary> clips_;
+  std::unique_ptr<AdSettings> adSettings_;
+  PostQueue posts_;  // before the services, which may post until they are gone
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<AdNetwork> ads_;
+  std::unique_ptr<RemoteConfigClient> remoteConfig_;
   std::unique_ptr<ComponentRegistry> components_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<World> world_;
@@ -154,7 +165,6 @@ class Engine {
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<TemplateLibrary> templates_;
   std::unique_ptr<SceneManager> scenes_;
-  std::unique_ptr<PostQueue> posted_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   std::array<std::vector<Subsystem*>, kFramePhaseCount> phases_;
   bool inFrame_ = false;

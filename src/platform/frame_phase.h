@@ -14,7 +14,8 @@ enum class FramePhase {
   Routines,    // timed routines resume and delayed calls run
   Tweens,      // tweens advance
   LateUpdate,  // the LateUpdate pass
-  PostQueue,   // work posted from other threads runs, on the main thread
+  PostQueue,   // the services' results: work posted from other threads runs, on the main thread
+  Animation,   // poses for drawing: clips sampled and blended, then pose modifiers (IK)
   Render,      // cameras and image effects
   Ui,          // the UI is laid out and drawn over the frame
   EndOfFrame,  // removals, a pending scene switch, then the subsystems' end of frame

@@ -2,19 +2,25 @@
 
 namespace engine {
 
-void PostQueue::Post(std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  pending_.push_back(std::move(work));
+void PostQueue::Post(std::function<void()> fn) {
+  if (!fn) return;
+  std::lock_guard lock(mutex_);
+  queued_.push_back(std::move(fn));
 }
 
 void PostQueue::Drain() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_.empty()) return;
-    running_.swap(pending_);
+    std::lock_guard lock(mutex_);
+    if (queued_.empty()) return;
+    running_.swap(queued_);
   }
-  for (auto& work : running_) work();
+  for (auto& fn : running_) fn();
   running_.clear();
+}
+
+size_t PostQueue::pending() const {
+  std::lock_guard lock(mutex_);
+  return queued_.size();
 }
 
 }  // namespace engine

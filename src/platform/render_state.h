@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Model;
+
 struct RenderState {
   // Insertion order is kept, so ties (two cameras of the same depth) resolve the same way every run.
   std::vector<Camera*> cameras;
@@ -18,6 +20,7 @@ struct RenderState {
   std::vector<Light*> lights;
   std::vector<ParticleSystem*> particleSystems;
   std::vector<RenderSettings*> settings;
+  std::vector<Model*> models;
 
   int screenWidth = 1280;  // pixels
   int screenHeight = 720;

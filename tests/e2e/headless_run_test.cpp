@@ -73,13 +73,13 @@ TEST_F(HeadlessRunTest, ProfileAddsEveryPhaseOfTheFrameToTheReport) {
   EXPECT_EQ(report["profile"]["frames"], 30);
   const auto& phases = report["profile"]["phases"];
   for (const char* name : {"input", "fixed_step", "physics", "contacts", "update", "routines", "tweens",
-                           "late_update", "post_queue", "render", "ui", "end_of_frame"}) {
+                           "late_update", "post_queue", "animation", "render", "ui", "end_of_frame"}) {
     ASSERT_TRUE(phases.contains(name)) << name;
     double mean = phases[name]["mean_ms"].get<double>(), worst = phases[name]["worst_ms"].get<double>();
     EXPECT_GE(mean, 0.0) << name;
     EXPECT_GE(worst, mean) << name << ": the worst frame is at least the mean";
   }
-  EXPECT_EQ(phases.size(), 12u);
+  EXPECT_EQ(phases.size(), 13u);
 }
 
 TEST_F(HeadlessRunTest, RefusesBadArgumentsAndUnknownScenes) {

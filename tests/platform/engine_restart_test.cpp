@@ -51,7 +51,7 @@ TEST(EngineRestartTest, TheSecondEngineStartsWithNoneOfTheFirstOnesState) {
     Config::UNLOCKALL = true;
     Manager::database = Database();
     first.StepFrames(3);
-    first.Post([] { ADD_FAILURE() << "work posted to the first Engine ran in the second"; });
+    first.posts().Post([] { ADD_FAILURE() << "work posted to the first Engine ran in the second"; });
     ASSERT_EQ(engine::RenderScene::cameras().size(), 1u);
     ASSERT_EQ(first.Require<engine::AudioSystem>().sourceCount(), 1);
   }

@@ -46,8 +46,8 @@ TEST_F(FramePhasesTest, PostedWorkRunsOnTheMainThreadAfterLateUpdateInPostingOrd
   std::vector<int> order;
   std::thread::id ranOn;
   std::thread worker([&] {
-    for (int i = 0; i < 3; ++i) engine().Post([&order, i] { order.push_back(i); });
-    engine().Post([&ranOn] { ranOn = std::this_thread::get_id(); });
+    for (int i = 0; i < 3; ++i) engine().posts().Post([&order, i] { order.push_back(i); });
+    engine().posts().Post([&ranOn] { ranOn = std::this_thread::get_id(); });
   });
   worker.join();
   EXPECT_TRUE(order.empty()) << "nothing runs before the frame";
