@@ -192,10 +192,10 @@ Animation::~Animation() {
 
 // ---- The Animate phase -----------------------------------------------------------------------------------
 
-AnimationSystem& AnimationSystem::Get() {
-  Engine& engine = Engine::current();
-  if (auto* system = engine.subsystem<AnimationSystem>()) return *system;
-  return engine.AddSubsystem(std::make_unique<AnimationSystem>());
+AnimationSystem& AnimationSystem::Get() { return Engine::current().Require<AnimationSystem>(); }
+
+void AnimationSystem::RunPhase(FramePhase phase, Engine&) {
+  if (phase == FramePhase::Animation) Animate();
 }
 
 void AnimationSystem::Add(Animation& animation) {
