@@ -5,4 +5,4 @@ program=$1; shift
 if [ $# -gt 0 ]; then exec "$program" "$@"; fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then exec "$program"; fi
 echo "run: no display found, riding the headless demo (the autopilot on the test track)"
-exec "$program" --headless --autopilot --seconds 20 --report
+exec "$program" --headless --scene TestTrack --autopilot --seconds 20 --report

@@ -56,6 +56,8 @@ int Run(const Options& options, const Program& program) {
     std::cerr << "motorbike: " << error << '\n';
     return 1;
   }
+  for (const auto& command : program.earlyCommands)
+    if (auto code = command(options, dataDir)) return *code;
   std::string storePath = dataDir + "/prefs.sqlite3";
   engine::PrefStoreOpening opening;
   auto prefs = engine::OpenSqlitePrefStore(storePath, &opening);

@@ -10,7 +10,9 @@ Program GameProgram() {
   program.components.push_back(RegisterGameComponents);
   AddAudioAndUi(program);
   AddRideOptions(program);
+  AddServices(program);
   AddScriptRunner(program);
+  AddRandomSeed(program);
   AddWindow(program);
   return program;
 }

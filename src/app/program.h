@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/command_line.h"
@@ -20,6 +22,9 @@ namespace app {
 using ComponentSet = std::function<void(engine::ComponentRegistry&)>;
 // Runs once the Engine and its stores exist, before the first scene loads (backends, run scripts...).
 using SetupHook = std::function<void(const Options&, engine::Engine&)>;
+// Runs before the Engine exists, once the data folder does; a result ends the program with that exit code
+// (a dump of what a store holds, say).
+using EarlyCommand = std::function<std::optional<int>(const Options&, const std::string& dataDir)>;
 // Adds figures to the --report line (the bike's distance, the frame cost, ...).
 using ReportContributor = std::function<void(engine::Engine&, engine::Json&)>;
 // The windowed loop, provided by the desktop runtime. Returns the exit code.
@@ -28,6 +33,7 @@ using WindowedRunner = std::function<int(const Options&, engine::Engine&)>;
 struct Program {
   std::vector<ComponentSet> components;  // registered in this order into each Engine
   std::vector<ExtraOption> options;
+  std::vector<EarlyCommand> earlyCommands;  // run in this order, before the player's data is opened
   std::vector<SetupHook> setupHooks;  // run in this order
   std::vector<ReportContributor> reportContributors;
   WindowedRunner windowed;  // empty: a build without a window runs headless
@@ -39,7 +45,9 @@ Program GameProgram();
 // The parts, each beside the code it belongs to.
 void AddAudioAndUi(Program& program);   // audio_ui_setup.cpp
 void AddRideOptions(Program& program);  // ride_options.cpp
+void AddServices(Program& program);     // services_setup.cpp
 void AddScriptRunner(Program& program); // script_runner.cpp
+void AddRandomSeed(Program& program);   // random_seed.cpp
 void AddWindow(Program& program);       // window_runner.cpp
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // fullscreen, and --screenshot FILE to keep the last frame as a PNG.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 
@@ -45,9 +46,25 @@ struct RunFigures {
 };
 RunFigures g_figures;
 
+// "1920x1080": a size of at least 160x90 and at most 16384 on a side.
+bool ParseWindowSize(const std::string& text, engine::WindowSettings& settings) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x') return false;
+  if (width < 160 || height < 90 || width > 16384 || height > 16384) return false;
+  settings.width = width;
+  settings.height = height;
+  return true;
+}
+
 int RunWindowed(const Options& options, engine::Engine& engine) {
   std::string error;
-  auto window = engine::SdlWindow::Open(engine::WindowSettings{}, error);
+  engine::WindowSettings settings;
+  if (auto size = options.Value("--window-size"); size && !ParseWindowSize(*size, settings)) {
+    std::cerr << "motorbike: --window-size takes WIDTHxHEIGHT, for example 1920x1080\n";
+    return 1;
+  }
+  auto window = engine::SdlWindow::Open(settings, error);
   if (!window) {
     std::cerr << "motorbike: cannot open the window: " << error << " (--headless runs without one)\n";
     return 1;
@@ -115,6 +132,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
 
 void AddWindow(Program& program) {
   program.options.push_back({"--screenshot", true, "with the window: write the last frame to this PNG file at exit"});
+  program.options.push_back({"--window-size", true, "with the window: its size as WIDTHxHEIGHT (default 1280x720)"});
   program.windowed = RunWindowed;
   program.setupHooks.push_back([](const Options& options, engine::Engine&) {
     if (options.headless && options.Value("--screenshot"))

@@ -8,6 +8,7 @@
 
 void RideAutopilot::Describe(engine::FieldTable<RideAutopilot>& fields) {
   fields.field("throttle", &RideAutopilot::throttle)
+      .field("cruiseSpeed", &RideAutopilot::cruiseSpeed)
       .field("lookAhead", &RideAutopilot::lookAhead)
       .field("fullSteerAngle", &RideAutopilot::fullSteerAngle);
 }
@@ -42,7 +43,7 @@ void RideAutopilot::FixedUpdate() {
     float c = glm::dot(facing, aim);
     turn = std::atan2(s, c) * engine::mathf::kRad2Deg;
   }
-  bike_->accelFwd = throttle;
+  bike_->accelFwd = cruiseSpeed > 0.0f && bike_->speed >= cruiseSpeed ? 0.0f : throttle;
   bike_->accelBack = 0.0f;
   bike_->steerAmount = engine::mathf::Clamp(turn / fullSteerAngle, -1.0f, 1.0f);
 }

@@ -10,6 +10,7 @@ class RideAutopilot : public engine::Component {
  public:
   static void Describe(engine::FieldTable<RideAutopilot>& fields);  // for scene data and cloning
   float throttle = 1.0f;
+  float cruiseSpeed = 80.0f;   // speedometer value above which it rolls off the throttle; 0: never
   float lookAhead = 15.0f;     // metres along the line to aim at
   float fullSteerAngle = 25.0f;  // heading error (degrees) that asks for full lock
 

@@ -1,9 +1,33 @@
 // One line per component type of this folder (the engine's README says how a type registers).
 #include "frontend/frontend_components.h"
 
+#include "frontend/audio_manager.h"
+#include "frontend/character_manager.h"
+#include "frontend/debug_manager.h"
 #include "frontend/loading.h"
+#include "frontend/login_manager.h"
+#include "frontend/player_infor.h"
+#include "frontend/random_plain.h"
+#include "frontend/rate_game.h"
+#include "frontend/roate3_d.h"
+#include "frontend/sound_manager.h"
+#include "frontend/splash_manager.h"
+#include "frontend/ui_login7_day.h"
+#include "frontend/ui_menu_controller.h"
 #include "platform/component_registry.h"
 
 void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
   registry.Add<Loading>("Loading");
+  registry.Add<SplashManager>("SplashManager");
+  registry.Add<UIMenuController>("UIMenuController");
+  registry.Add<PlayerInfor>("PlayerInfor");
+  registry.Add<CharacterManager>("CharacterManager");
+  registry.Add<LoginManager>("LoginManager");
+  registry.Add<UILogin7Day>("UILogin7Day");
+  registry.Add<AudioManager>("AudioManager");
+  registry.Add<SoundManager>("SoundManager");
+  registry.Add<DebugManager>("DebugManager");
+  registry.Add<RateGame>("RateGame");
+  registry.Add<Roate3D>("Roate3D");
+  registry.Add<RandomPlain>("RandomPlain", engine::NoFields);
 }

@@ -32,6 +32,9 @@ class Device {
   virtual std::string DeviceId() const = 0;
   virtual bool IsNetworkReachable() const = 0;
   virtual LocalDateTime Now() const = 0;
+  // Keeps the screen awake (no screen saver, no dimming) while the game runs, or lets it sleep again.
+  virtual void SetScreenNeverSleeps(bool never) { screenNeverSleeps_ = never; }
+  bool screenNeverSleeps() const { return screenNeverSleeps_; }
 
   const std::vector<Toast>& toasts() const { return toasts_; }
   // Toasts still on screen at realNow.
@@ -39,6 +42,7 @@ class Device {
 
  private:
   std::vector<Toast> toasts_;
+  bool screenNeverSleeps_ = false;
 };
 
 // The desktop: log to standard error, links through the desktop's opener, a device id kept in the data

@@ -4,12 +4,14 @@
 #include <cassert>
 #include <iostream>
 
+#include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/component_registry.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/profile.h"
+#include "platform/remote_config.h"
 #include "platform/tween.h"
 
 namespace engine {
@@ -22,6 +24,8 @@ Engine::Engine(EngineOptions options)
       prefs_(std::make_unique<MemoryPrefStore>()),
       device_(std::make_unique<ScriptedDevice>()),
       analytics_(std::make_unique<RecordingAnalytics>()),
+      ads_(std::make_unique<ScriptedAdNetwork>()),
+      remoteConfig_(std::make_unique<ScriptedRemoteConfig>()),
       components_(std::make_unique<ComponentRegistry>()),
       input_(std::make_unique<InputState>()),
       world_(std::make_unique<World>()),
@@ -62,6 +66,14 @@ void Engine::SetAnalytics(std::unique_ptr<AnalyticsClient> analytics) {
   if (analytics) analytics_ = std::move(analytics);
 }
 
+void Engine::SetAds(std::unique_ptr<AdNetwork> ads) {
+  if (ads) ads_ = std::move(ads);
+}
+
+void Engine::SetRemoteConfig(std::unique_ptr<RemoteConfigClient> remoteConfig) {
+  if (remoteConfig) remoteConfig_ = std::move(remoteConfig);
+}
+
 void Engine::Frame(float unscaledDt, double realNow) {
   ProfileZone zone("Frame");
   clock_.BeginFrame(unscaledDt, realNow);
@@ -69,6 +81,9 @@ void Engine::Frame(float unscaledDt, double realNow) {
   input_->BeginFrame();
   ForEachSubsystem([](Subsystem& s) { s.FrameStart(); });
   input_->UpdateAxes(clock_.unscaledDeltaTime());
+  // 1b. what the services' threads handed over
+  ads_->Update(clock_.realtimeSinceStartup());
+  posts_.Drain();
   world_->RunPendingStarts();
   // 2. fixed steps due on the scaled clock
   while (clock_.TakeFixedStep()) {
@@ -87,6 +102,8 @@ void Engine::Frame(float unscaledDt, double realNow) {
   tweens_->Advance(clock_.deltaTime(), clock_.unscaledDeltaTime());
   // 4. LateUpdate
   world_->LateUpdatePass();
+  // 4b. poses: clips sampled and blended, then pose modifiers
+  ForEachSubsystem([](Subsystem& s) { s.Animate(); });
   // 5. rendering, image effects and UI
   ForEachSubsystem([](Subsystem& s) { s.Render(); });
   // 6. removals, then a pending scene switch

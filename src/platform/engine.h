@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/post_queue.h"
 #include "platform/routines.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
@@ -15,9 +16,11 @@
 
 namespace engine {
 
+class AdNetwork;
 class AnalyticsClient;
 class ComponentRegistry;
 class Device;
+class RemoteConfigClient;
 class InputState;
 class PrefStore;
 class TweenSystem;
@@ -30,7 +33,8 @@ class Subsystem {
   virtual void FrameStart() {}                 // before anything else: sample input
   virtual void PhysicsStep(float /*dt*/) {}    // after the FixedUpdate pass of each fixed step
   virtual void DeliverContacts() {}            // after PhysicsStep: trigger and collision notifications
-  virtual void Render() {}                     // after LateUpdate
+  virtual void Animate() {}                    // after LateUpdate: poses for drawing (clips, then IK)
+  virtual void Render() {}                     // after Animate
   virtual void FrameEnd() {}                   // after objects are removed and scenes switched
 };
 
@@ -62,11 +66,17 @@ class Engine {
   PrefStore& prefs() { return *prefs_; }
   Device& device() { return *device_; }
   AnalyticsClient& analytics() { return *analytics_; }
-  // The defaults are an in-memory store, the scripted device and a recording analytics client; the app
-  // swaps in the real ones.
+  AdNetwork& ads() { return *ads_; }
+  RemoteConfigClient& remoteConfig() { return *remoteConfig_; }
+  // Where worker threads hand their results to the main thread; drained once a frame (README.md).
+  PostQueue& posts() { return posts_; }
+  // The defaults are an in-memory store, the scripted device, a recording analytics client and the
+  // scripted ad network and configuration client; the app swaps in the real ones.
   void SetPrefs(std::unique_ptr<PrefStore> prefs);
   void SetDevice(std::unique_ptr<Device> device);
   void SetAnalytics(std::unique_ptr<AnalyticsClient> analytics);
+  void SetAds(std::unique_ptr<AdNetwork> ads);
+  void SetRemoteConfig(std::unique_ptr<RemoteConfigClient> remoteConfig);
 
   template <class T>
   T& AddSubsystem(std::unique_ptr<T> subsystem) {
@@ -104,9 +114,12 @@ class Engine {
 
   EngineOptions options_;
   Clock clock_;
+  PostQueue posts_;  // before the services, which may post until they are gone
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<AdNetwork> ads_;
+  std::unique_ptr<RemoteConfigClient> remoteConfig_;
   std::unique_ptr<ComponentRegistry> components_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<World> world_;

@@ -1,10 +1,12 @@
 // One line per engine component type; scene data names them by these names.
 #include "platform/engine_components.h"
 
+#include "platform/animation.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/character_joint.h"
 #include "platform/component_registry.h"
+#include "platform/model.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -20,6 +22,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<Light>("Light");
   registry.Add<RenderSettings>("RenderSettings");
   registry.Add<ParticleSystem>("ParticleSystem");
+  // model.h, animation.h
+  registry.Add<Model>("Model");
+  registry.Add<Animation>("Animation");
   // physics.h, wheel_collider.h
   registry.Add<Rigidbody>("Rigidbody");
   registry.Add<BoxCollider>("BoxCollider");

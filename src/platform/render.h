@@ -17,6 +17,7 @@ namespace engine {
 
 class Texture;
 class RenderTexture;
+class Model;  // model.h
 
 // The size of what is drawn, in pixels. The renderer sets it every frame; headless it stays 1280x720.
 struct Screen {
@@ -321,6 +322,7 @@ struct RenderScene {
   static const std::vector<Light*>& lights();
   static const std::vector<ParticleSystem*>& particleSystems();
   static const std::vector<RenderSettings*>& settings();
+  static const std::vector<Model*>& models();
 };
 
 }  // namespace engine

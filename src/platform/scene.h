@@ -169,6 +169,10 @@ class GameObject : public Object {
   World& world() const { return *world_; }
   int scene() const;  // scene handle of the root
   bool isDestroyPending() const { return destroyPending_; }
+  // Made by a component of an ancestor (a model's node tree) rather than by scene data. Scene data that
+  // names such a child adds its fields, components and children to it instead of making a second one.
+  bool madeByComponent() const { return madeByComponent_; }
+  void MarkMadeByComponent() { madeByComponent_ = true; }
   // Full path from the scene root, "Root/Child/This".
   std::string path() const;
 
@@ -202,6 +206,7 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  bool madeByComponent_ = false;
   int scene_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -239,6 +244,10 @@ class Component : public Object {
   bool IsInvoking() const;
   void StopAllCoroutines();
 
+  // After scene data (a scene, template, clone or overrides) has set this component's fields, before the
+  // file's references resolve and before Awake: a component that builds child objects from its fields (a
+  // model's node tree) does it here, so the same data can name them. May throw DataError for bad data.
+  virtual void OnDataRead() {}
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

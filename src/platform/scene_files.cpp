@@ -62,9 +62,12 @@ class Builder {
     ctx.Push(file_ + ": object '" + path + "'");
     try {
       CheckKeys(j);
-      object = &world_.CreateObject(name, scene_);
-      if (parent) object->transform().SetParent(parent, false);
-      if (!parent) roots_.push_back(object);
+      object = parent ? MadeChild(*parent, name) : nullptr;
+      if (!object) {
+        object = &world_.CreateObject(name, scene_);
+        if (parent) object->transform().SetParent(parent, false);
+        if (!parent) roots_.push_back(object);
+      }
       ApplyObjectFields(*object, j, ctx);
       if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array()) throw DataError("field 'components': expected an array");
@@ -87,6 +90,13 @@ class Builder {
   const std::vector<GameObject*>& roots() const { return roots_; }
 
  private:
+  // A child of that name a component made (a model's node), which the data adds to.
+  static GameObject* MadeChild(Transform& parent, const std::string& name) {
+    for (Transform* child : parent.children())
+      if (child->gameObject().madeByComponent() && child->gameObject().name() == name) return &child->gameObject();
+    return nullptr;
+  }
+
   void ApplyObjectFields(GameObject& object, const Json& j, ReadContext& ctx) {
     object.setTag(ReadValue<std::string>(j, "tag", object.tag(), ctx));
     if (j.contains("layer")) object.setLayer(ReadLayer(j));
@@ -109,6 +119,7 @@ class Builder {
     try {
       component.setEnabled(ReadValue<bool>(entry, "enabled", true, ctx));
       type->read(component, entry, ctx);
+      component.OnDataRead();
     } catch (const LocatedDataError&) {
       throw;
     } catch (const DataError& e) {
@@ -158,6 +169,7 @@ class Builder {
           if (std::type_index(typeid(*c)) == type->type) target = c.get();
       if (!target) throw DataError("overrides: the template has no component '" + it.key() + "'");
       type->read(*target, it.value(), ctx);
+      target->OnDataRead();
     }
     ctx.Finish();
   }

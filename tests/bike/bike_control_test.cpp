@@ -154,9 +154,10 @@ TEST_F(BikeControlTest, DriveStopsAtTheSpeedLimitsWithTwoThousandOfBrake) {
     float speed;
     bool driving;
   };
+  const float forward = bike().bikeSetting.LimitForwardSpeed, backward = bike().bikeSetting.LimitBackwardSpeed;
   const Case cases[] = {
-      {3, 200.0f, true}, {3, 225.0f, false},  // LimitForwardSpeed 220
-      {0, 50.0f, true},  {0, 65.0f, false},   // LimitBackwardSpeed 60
+      {3, forward - 20.0f, true}, {3, forward + 5.0f, false},
+      {0, backward - 10.0f, true}, {0, backward + 5.0f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gear " << c.gear << " speed " << c.speed);

@@ -1,6 +1,7 @@
 // Reading glTF into the model record: what comes through, and what a broken or hostile file is refused for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +118,54 @@ TEST(ModelAsset, PathsStayInsideTheAssetsFolder) {
   EXPECT_FALSE(library.Load("models/link.gltf", error));
   EXPECT_NE(error.find("outside"), std::string::npos) << error;
   fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped art reads back with the parts the templates, the rider and the effects name.
+TEST(ModelAsset, ShippedBikesAndRidersHaveTheirNamedPartsSkinAndClips) {
+  engine::Engine engine;
+  auto& library = engine::ModelLibrary::Get();
+  std::string error;
+  for (const char* bike : {"models/bike_sport.glb", "models/bike_dirt.glb", "models/bike_cruiser.glb",
+                           "models/bike_street.glb", "models/bike_police.glb"}) {
+    auto model = library.Load(bike, error);
+    ASSERT_TRUE(model) << error;
+    for (const char* part : {"Body", "Handlebar", "AxleFront", "WheelFront", "AxleBack", "WheelBack", "RightHand",
+                             "LeftHand", "RightFoot", "LeftFoot", "Seat", "HeadlightPoint", "BrakeLightPoint",
+                             "ExhaustLeft", "ExhaustRight"})
+      EXPECT_GE(model->FindNode(part), 0) << bike << " has no " << part;
+    int wheel = model->FindNode("WheelBack");
+    ASSERT_GE(wheel, 0);
+    EXPECT_EQ(model->nodes[static_cast<size_t>(wheel)].parent, model->FindNode("AxleBack")) << bike;
+    EXPECT_FALSE(model->meshes.empty()) << bike;
+  }
+  for (const char* rider : {"models/rider_0.glb", "models/rider_1.glb", "models/rider_2.glb"}) {
+    auto model = library.Load(rider, error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->skins.size(), 1u) << rider;
+    EXPECT_EQ(model->skins[0].joints.size(), 20u) << rider;
+    int hips = model->FindNode("Hips");
+    ASSERT_GE(hips, 0) << rider;
+    EXPECT_NE(std::find(model->skins[0].joints.begin(), model->skins[0].joints.end(), hips),
+              model->skins[0].joints.end());
+    for (const char* clip : {"Ride", "LeanLeft", "LeanRight", "FootDown", "Air", "LookBack", "Walk", "Idle"}) {
+      int index = model->FindAnimation(clip);
+      ASSERT_GE(index, 0) << rider << " has no clip " << clip;
+      EXPECT_GT(model->animations[static_cast<size_t>(index)].duration, 0.5f) << rider << " " << clip;
+    }
+    bool weighted = false;
+    for (const auto& mesh : model->meshes)
+      for (const auto& p : mesh.primitives) weighted = weighted || p.skinned();
+    EXPECT_TRUE(weighted) << rider;
+  }
+  // Every file of the kit reads.
+  for (const auto& entry : std::filesystem::directory_iterator(engine.options().assetDir + "/models")) {
+    std::string name = "models/" + entry.path().filename().string();
+    EXPECT_TRUE(library.Load(name, error)) << error;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import bikes  # noqa: E402
+import kit  # noqa: E402
 import riders  # noqa: E402
+import sky  # noqa: E402
+import textures  # noqa: E402
 
 
 def main():
@@ -21,11 +24,16 @@ def main():
     models = os.path.join(root, 'assets', 'models')
     os.makedirs(models, exist_ok=True)
 
+    # Textures first: the kit and the sky embed them.
+    tex = textures.build_all(os.path.join(root, 'assets', 'textures'))
     jobs = []
-    for style in ('sport',):
+    for style in ('sport', 'dirt', 'cruiser', 'street', 'police'):
         jobs.append(('bike_' + style, lambda p, s=style: bikes.build(s, p)))
     for index in sorted(riders.RIDERS):
         jobs.append((f'rider_{index}', lambda p, i=index: riders.build(i, p)))
+    for piece, _, _ in kit.PIECES:
+        jobs.append(('kit_' + piece, lambda p, k=piece: kit.build(k, tex, p)))
+    jobs.append(('sky_dome', lambda p: sky.build(tex, p)))
     for name, fn in jobs:
         if wanted and name not in wanted:
             continue

@@ -198,6 +198,7 @@ def check(path, problems):
         check_weights(doc, binary, name, problems)
 
     if name.startswith('kit_') or name.startswith('sky_'):
+        check_facing(doc, binary, name, problems)
         for i, n in enumerate(nodes):
             if 'mesh' in n:
                 lo, hi = mesh_bounds(doc, n)
@@ -217,6 +218,41 @@ def check_weights(doc, binary, name, problems):
                 if abs(sum(w) - 1) > 0.01:
                     problems.append(f'{name}: vertex weights sum to {sum(w):.3f}')
                     return
+
+
+def mesh_triangles(doc, binary, node):
+    """Every triangle of a node's mesh as three positions (the file's own frame)."""
+    for prim in doc['meshes'][node['mesh']]['primitives']:
+        pos = accessor_floats(doc, binary, prim['attributes']['POSITION'])
+        acc = doc['accessors'][prim['indices']]
+        view = doc['bufferViews'][acc['bufferView']]
+        fmt = {5121: 'B', 5123: 'H', 5125: 'I'}[acc['componentType']]
+        idx = struct.unpack_from(f'<{acc["count"]}{fmt}', binary, view.get('byteOffset', 0) + acc.get('byteOffset', 0))
+        for t in range(0, len(idx) - 2, 3):
+            yield pos[idx[t]], pos[idx[t + 1]], pos[idx[t + 2]]
+
+
+def face_normal(a, b, c):
+    e1 = [b[k] - a[k] for k in range(3)]
+    e2 = [c[k] - a[k] for k in range(3)]
+    return (e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0])
+
+
+def check_facing(doc, binary, name, problems):
+    """Open surfaces must face the viewer: ground and water up, the sky dome towards its centre."""
+    for node in doc.get('nodes', []):
+        if 'mesh' not in node:
+            continue
+        wrong = 0
+        for a, b, c in mesh_triangles(doc, binary, node):
+            n = face_normal(a, b, c)
+            if node.get('name') == 'SkyDome':
+                mid = [(a[k] + b[k] + c[k]) / 3 for k in range(3)]
+                wrong += sum(n[k] * mid[k] for k in range(3)) >= 0
+            elif node.get('name') in ('Water', 'GroundGrass', 'GroundDirt'):
+                wrong += n[1] <= 0
+        if wrong:
+            problems.append(f'{name}: {wrong} faces of {node.get("name")} face away from the viewer')
 
 
 def mesh_bounds(doc, node):

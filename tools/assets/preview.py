@@ -51,17 +51,22 @@ for entry in files:
                 scene.frame_set(int(frame or 0))
     bpy.context.view_layer.update()
     pts = [o.matrix_world @ Vector(c) for o in new if o.type == 'MESH' for c in o.bound_box]
-    lo = min(p.x for p in pts)
-    hi = max(p.x for p in pts)
+    along_z = os.environ.get('PREVIEW_AXIS') == 'z'
+    lo = min(-p.y if along_z else p.x for p in pts)
+    hi = max(-p.y if along_z else p.x for p in pts)
     width = hi - lo
     if overlay:
+        slot = Vector((0, -last_shift, 0)) if os.environ.get('PREVIEW_AXIS') == 'z' else Vector((last_shift, 0, 0))
         for r in roots:
-            r.location += Vector((last_shift + offset[0], -offset[2], offset[1]))
+            r.location += slot + Vector((offset[0], -offset[2], offset[1]))
         placed.extend(new)
         continue
     shift = x - lo if gap == 0 else x
     for r in roots:
-        r.location.x += shift
+        if os.environ.get('PREVIEW_AXIS') == 'z':
+            r.location.y -= shift
+        else:
+            r.location.x += shift
     last_shift = shift
     x += (width + 0.4) if gap == 0 else gap
     placed.extend(new)
@@ -108,12 +113,24 @@ dirs = {
 }
 d = dirs[view].normalized()
 cam = bpy.data.objects.new('Camera', bpy.data.cameras.new('Camera'))
-cam.data.lens = 50
 scene.collection.objects.link(cam)
-extent = max(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z)
-dist = extent * 1.25 / (2 * math.tan(cam.data.angle / 2)) + extent * 0.5
-cam.location = centre + d * dist
-cam.rotation_euler = (centre - cam.location).to_track_quat('-Z', 'Y').to_euler()
+rot = (-d).to_track_quat('-Z', 'Y')
+right, up = rot @ Vector((1, 0, 0)), rot @ Vector((0, 1, 0))
+aspect = int(os.environ.get('PREVIEW_W', 1280)) / int(os.environ.get('PREVIEW_H', 720))
+rs = [p.dot(right) for p in pts]
+us = [p.dot(up) for p in pts]
+mid = right * ((min(rs) + max(rs)) / 2) + up * ((min(us) + max(us)) / 2)
+mid += d * d.dot(centre)
+span = max(max(rs) - min(rs), (max(us) - min(us)) * aspect) * 1.1
+cam.rotation_euler = rot.to_euler()
+if os.environ.get('PREVIEW_PERSP'):
+    cam.data.lens = 40
+    cam.location = mid + d * (span / (2 * math.tan(cam.data.angle / 2)) + size * 0.3)
+else:
+    cam.data.type = 'ORTHO'
+    cam.data.ortho_scale = span
+    cam.location = mid + d * (size * 2 + 10)
+    cam.data.clip_end = size * 6 + 100
 scene.camera = cam
 
 scene.render.engine = 'BLENDER_EEVEE'

@@ -454,25 +454,44 @@ def build_mesh(cfg):
 
 
 def helmet(b, cfg):
-    c = (0, 1.645, 0.012)
+    """A shell whose faces take the visor, goggles or face material by where they point, so the
+    openings follow the shell instead of floating boxes."""
+    c = Vector((0, 1.645, 0.012))
     r = 0.15
     kind = cfg['helmet']
     w = {'Head': 1.0}
-    b.add(*S.sphere(c, r, 12, 8, (1.0, 0.98, 1.08)), 'Helmet', weights=w)
-    # Stripe over the crown.
-    b.add(*S.sphere(c, r * 1.015, 12, 8, (0.22, 0.98, 1.08)), 'HelmetAccent', weights=w)
+    scale = (1.0, 0.98, 1.08)
+    verts, faces = S.sphere(tuple(c), r, 14, 9, scale)
+    mats = []
+    for f in faces:
+        m = sum((Vector(verts[i]) for i in f), Vector()) / len(f) - c
+        d = Vector((m.x / scale[0], m.y / scale[1], m.z / scale[2])).normalized()
+        mat = 'Helmet'
+        if abs(d.x) < 0.22 and d.y > 0.3:
+            mat = 'HelmetAccent'  # stripe over the crown
+        if kind == 'full' and d.z > 0.5 and -0.2 < d.y < 0.32:
+            mat = 'Visor'
+        elif kind == 'moto' and d.z > 0.45 and 0.0 < d.y < 0.32:
+            mat = 'Visor'
+        elif kind == 'open' and d.z > 0.5 and d.y < 0.32:
+            mat = 'Visor' if d.y > 0.05 else 'Skin'
+        mats.append(mat)
+    b.add(verts, faces, mats, weights=w)
     if kind == 'full':
-        b.add(*S.box((0, 1.65, 0.14), (0.21, 0.075, 0.05)), 'Visor', weights=w)
-        b.add(*S.box((0, 1.56, 0.12), (0.16, 0.07, 0.07)), 'Helmet', weights=w)
+        # Chin bar.
+        b.add(*S.sphere((0, 1.56, 0.09), 0.085, 10, 5, (1.0, 0.7, 0.9)), 'Helmet', weights=w)
     elif kind == 'moto':
-        b.add(*S.box((0, 1.665, 0.135), (0.2, 0.07, 0.06)), 'Visor', weights=w)
-        b.add(*S.prism_x([(0.1, 1.56), (0.24, 1.5), (0.25, 1.56), (0.13, 1.6)], -0.05, 0.05), 'HelmetAccent', weights=w)
-        b.add(*S.prism_x([(0.06, 1.76), (0.3, 1.72), (0.3, 1.74), (0.08, 1.8)], -0.11, 0.11), 'HelmetAccent', weights=w)
-        b.add(*S.box((0, 1.665, 0.06), (0.31, 0.03, 0.2)), 'Black', weights=w)
-    else:
-        b.add(*S.box((0, 1.6, 0.12), (0.15, 0.12, 0.06)), 'Skin', weights=w)
-        b.add(*S.box((0, 1.665, 0.145), (0.17, 0.05, 0.04)), 'Visor', weights=w)
-        b.add(*S.box((0, 1.665, 0.06), (0.31, 0.025, 0.18)), 'Black', weights=w)
+        # Long chin guard and a peak over the goggles.
+        b.add(*S.prism_x([(0.1, 1.56), (0.24, 1.52), (0.25, 1.58), (0.13, 1.62)], -0.06, 0.06), 'Helmet', weights=w)
+        b.add(*S.prism_x([(0.08, 1.74), (0.3, 1.72), (0.3, 1.745), (0.1, 1.79)], -0.12, 0.12), 'HelmetAccent',
+              weights=w)
+    if kind in ('moto', 'open'):
+        # Goggle strap round the shell.
+        y0, y1 = 1.655, 1.685
+        rings = [[(r * 1.012 * math.sin(2 * math.pi * i / 14), y, r * 1.012 * scale[2] * math.cos(2 * math.pi * i / 14)
+                   + c.z) for i in range(14)] for y in (y0, y1)]
+        verts, faces = S.loft(rings, False, False)
+        b.add(verts, faces, 'Black', weights=w, closed=False)
 
 
 def materials(cfg):

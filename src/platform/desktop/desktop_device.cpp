@@ -1,5 +1,6 @@
 // The desktop device: standard error for the log, the desktop's URL opener run without a shell, a device id
 // generated once and kept in the data directory, reachability from the network interfaces.
+#include <SDL.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
@@ -53,6 +54,18 @@ class DesktopDevice final : public Device {
     }
     int status = 0;
     waitpid(pid, &status, WNOHANG);
+  }
+
+  void SetScreenNeverSleeps(bool never) override {
+    Device::SetScreenNeverSleeps(never);
+    // The hint covers a window made later; the call covers the one that is open.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, never ? "0" : "1");
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (never) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
   }
 
   std::string ApplicationId() const override { return applicationId_; }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/engine.h"
+#include "platform/gl/gl_culling.h"
 
 namespace engine::gl {
 namespace {
@@ -41,16 +42,6 @@ void ForEachTile(const Mat4& model, const Vec3& uvOrigin, float lengthX, float l
       each(tile, origin, (x1 - x0) * lengthX, (z1 - z0) * lengthZ);
     }
   }
-}
-
-std::uint32_t LightMask(std::span<const Vec4> lights, const Vec3& centre, float radius) {
-  std::uint32_t mask = 0;
-  for (size_t i = 0; i < lights.size(); ++i) {
-    float reach = lights[i].w + radius;
-    Vec3 d = Vec3(lights[i]) - centre;
-    if (glm::dot(d, d) < reach * reach) mask |= 1u << i;
-  }
-  return mask;
 }
 
 // Draws are sorted and batched by this key. Besides what must differ between draws (blending, mesh,
@@ -93,7 +84,7 @@ std::uint32_t LightMask(std::span<const Vec4> lights, const Mat4& model, UnitSha
                  square(glm::dot(axes[0], axes[2])) > 1e-6f * square(lengths[0] * lengths[2]) ||
                  square(glm::dot(axes[1], axes[2])) > 1e-6f * square(lengths[1] * lengths[2]);
   auto [centre, radius] = Bounds(model, shape);
-  if (sheared) return LightMask(lights, centre, radius);
+  if (sheared) return gl::LightMask(lights, centre, radius);
   Vec3 half(0.5f * lengths[0], shape == UnitShape::Plane ? 0.0f : 0.5f * lengths[1], 0.5f * lengths[2]);
   std::uint32_t mask = 0;
   for (size_t l = 0; l < lights.size(); ++l) {
@@ -105,27 +96,6 @@ std::uint32_t LightMask(std::span<const Vec4> lights, const Mat4& model, UnitSha
   }
   return mask;
 }
-
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    // Rows of the view-projection give the six clip planes (Gribb and Hartmann).
-    Vec4 row[4];
-    for (int r = 0; r < 4; ++r) row[r] = Vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
-    planes[0] = row[3] + row[0];
-    planes[1] = row[3] - row[0];
-    planes[2] = row[3] + row[1];
-    planes[3] = row[3] - row[1];
-    planes[4] = row[3] + row[2];
-    planes[5] = row[3] - row[2];
-    for (auto& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool Sees(const Vec3& centre, float radius) const {
-    for (const auto& p : planes)
-      if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -143,30 +113,7 @@ void GlMeshPass::Release(GpuMesh& mesh) {
 }
 
 bool GlMeshPass::Init(std::string& error) {
-  for (unsigned features = 0; features < lit::kVariants; ++features) {
-    LitProgram& p = lit_[features];
-    std::string prelude = LitPrelude(features);
-    if (!p.program.Build(prelude + kLitVertex, prelude + kLitFragment, error)) return false;
-    p.viewProj = p.program.Location("uViewProj");
-    p.shadowNear = p.program.Location("uShadowNear");
-    p.shadowFar = p.program.Location("uShadowFar");
-    p.nearReach2 = p.program.Location("uNearReach2");
-    p.cameraPos = p.program.Location("uCameraPos");
-    p.sunDirection = p.program.Location("uSunDirection");
-    p.sunColor = p.program.Location("uSunColor");
-    p.ambientSky = p.program.Location("uAmbientSky");
-    p.ambientGround = p.program.Location("uAmbientGround");
-    p.fogColor = p.program.Location("uFogColor");
-    p.fogExponent = p.program.Location("uFogExponent");
-    p.lightPosition = p.program.Location("uLightPosition");
-    p.lightColor = p.program.Location("uLightColor");
-    p.lightDirection = p.program.Location("uLightDirection");
-    // Texture units never change: the surface's picture on 0, the shadow map on 1.
-    p.program.Use();
-    glUniform1i(p.program.Location("uTexture"), 0);
-    glUniform1i(p.program.Location("uShadowMap"), 1);
-  }
-  glUseProgram(0);
+  if (!lit_.Init("", true, error)) return false;
   if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
   depthViewProj_ = depth_.Location("uLightViewProj");
   glGenBuffers(1, &instanceBuffer_);
@@ -449,44 +396,6 @@ bool GlMeshPass::hasShadowCasters() const {
          std::any_of(customs_.begin(), customs_.end(), [](const CustomDraw& c) { return c.casts; });
 }
 
-void GlMeshPass::BeginLit(const LitFrame& f) {
-  litFrame_ = &f;
-  ++litPass_;
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, f.shadows ? f.shadows->texture() : 0);
-  glActiveTexture(GL_TEXTURE0);
-}
-
-void GlMeshPass::UseLit(bool textured, bool lights, bool shiny, bool shadowed) {
-  const LitFrame& f = *litFrame_;
-  unsigned features = (textured ? lit::kTextured : 0u) | (lights && f.lightCount > 0 ? lit::kLights : 0u) |
-                      (shiny ? lit::kShiny : 0u) | (shadowed && f.shadows ? lit::kShadowed : 0u);
-  LitProgram& p = lit_[features];
-  p.program.Use();
-  if (p.pass == litPass_) return;
-  p.pass = litPass_;
-  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
-  glUniform3fv(p.cameraPos, 1, &f.cameraPosition.x);
-  glUniform3fv(p.sunDirection, 1, &f.towardsSun.x);
-  glUniform3fv(p.sunColor, 1, &f.sunColor.x);
-  glUniform3fv(p.ambientSky, 1, &f.ambientSky.x);
-  glUniform3fv(p.ambientGround, 1, &f.ambientGround.x);
-  glUniform3fv(p.fogColor, 1, &f.fogColor.x);
-  // exp(-(density * d)^2) as exp2 of the squared distance times this.
-  glUniform1f(p.fogExponent, -f.fogDensity * f.fogDensity * 1.4426950f);
-  if (features & lit::kLights) {
-    glUniform4fv(p.lightPosition, kMaxLights, &f.lightPosition[0].x);
-    glUniform4fv(p.lightColor, kMaxLights, &f.lightColor[0].x);
-    glUniform4fv(p.lightDirection, kMaxLights, &f.lightDirection[0].x);
-  }
-  if (features & lit::kShadowed) {
-    glUniformMatrix4fv(p.shadowNear, 1, GL_FALSE, &f.shadows->shadowMatrix(0)[0][0]);
-    glUniformMatrix4fv(p.shadowFar, 1, GL_FALSE, &f.shadows->shadowMatrix(1)[0][0]);
-    float reach = f.shadows->nearReach();
-    glUniform1f(p.nearReach2, reach * reach);
-  }
-}
-
 void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
   glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);  // unit shapes have no vertex colours
   int boundTexture = -1;
@@ -500,7 +409,7 @@ void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
     // White (texture 0) needs no lookup.
     std::uint32_t work = (b.key & (key::kLights | key::kShiny | key::kShadowed)) | (b.texture != 0 ? 1u : 0u);
     if (work != boundWork) {
-      UseLit(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, (work & key::kShadowed) != 0);
+      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, (work & key::kShadowed) != 0);
       boundWork = work;
     }
     const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
@@ -517,7 +426,7 @@ void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
   for (const CustomDraw& c : customs_) {
     if (!c.visible || c.material->transparent != transparent) continue;
     glBindTexture(GL_TEXTURE_2D, textures.Get(c.material->texture).texture());
-    UseLit(!c.material->texture.empty(), c.instance.lightMask != 0, Shiny(*c.material), true);
+    lit_.Use(!c.material->texture.empty(), c.instance.lightMask != 0, Shiny(*c.material), true);
     glBindVertexArray(c.mesh->gpu.vao);
     SetInstanceConstants(c.instance);
     glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -528,7 +437,7 @@ void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
 }
 
 void GlMeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
-  BeginLit(frame);
+  lit_.Begin(frame);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -541,7 +450,7 @@ void GlMeshPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) {
 }
 
 void GlMeshPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
-  BeginLit(frame);
+  lit_.Begin(frame);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/gl_lit_programs.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_shader_sources.h"
 #include "platform/gl/gl_shadow_map.h"
@@ -22,23 +23,6 @@
 #include "platform/render.h"
 
 namespace engine::gl {
-
-// Everything the lit shading needs from one camera's frame. Colours are linear light.
-struct LitFrame {
-  Mat4 viewProj{1.0f};
-  Vec3 cameraPosition{0.0f};
-  Vec3 towardsSun{0.0f, 1.0f, 0.0f};
-  Vec3 sunColor{0.0f};
-  const GlShadowMap* shadows = nullptr;  // null: no sun shadows this frame
-  Vec3 ambientSky{0.0f};
-  Vec3 ambientGround{0.0f};
-  Vec3 fogColor{0.0f};
-  float fogDensity = 0.0f;
-  int lightCount = 0;
-  std::array<Vec4, shaders::kMaxLights> lightPosition{};   // w: 1 / range^2
-  std::array<Vec4, shaders::kMaxLights> lightColor{};      // w: 1 for a spot
-  std::array<Vec4, shaders::kMaxLights> lightDirection{};  // w: cos of half the cone
-};
 
 class GlMeshPass {
  public:
@@ -113,10 +97,6 @@ class GlMeshPass {
   void Upload(CustomMesh& entry, const Mesh& mesh);
   void BindInstances(size_t firstInstance);
   void SetInstanceConstants(const Instance& instance);
-  // Starts a lit pass: the frame's uniforms go to each lit program when it is first used in the pass.
-  void BeginLit(const LitFrame& frame);
-  // Makes the lit program of these features current (the frame's lights and shadows permitting).
-  void UseLit(bool textured, bool lights, bool shiny, bool shadowed);
   void DrawBatches(bool transparent, TextureLibrary& textures);
   void DrawCustoms(bool transparent, TextureLibrary& textures);
   void Release(GpuMesh& mesh);
@@ -125,16 +105,8 @@ class GlMeshPass {
   const GlShadowMap* shadows_ = nullptr;
   std::span<const Vec4> lights_;
   const void* frustum_ = nullptr;
-  const LitFrame* litFrame_ = nullptr;  // of the lit pass under way
-  unsigned litPass_ = 0;                // counts lit passes, so a program knows when its uniforms are stale
 
-  struct LitProgram {
-    GlProgram program;
-    GLint viewProj, shadowNear, shadowFar, nearReach2, cameraPos, sunDirection, sunColor, ambientSky, ambientGround,
-        fogColor, fogExponent, lightPosition, lightColor, lightDirection;
-    unsigned pass = ~0u;  // the lit pass whose uniforms it holds
-  };
-  std::array<LitProgram, shaders::lit::kVariants> lit_{};
+  LitPrograms lit_;
   GlProgram depth_;
   GLint depthViewProj_ = -1;
   std::array<GpuMesh, static_cast<size_t>(UnitShape::Count)> unitMeshes_{};

@@ -33,7 +33,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init() {
   std::string e;
-  if (!meshes_.Init(e) || !particles_.Init(e) || !effects_.Init(e) ||
+  if (!meshes_.Init(e) || !models_.Init(e) || !particles_.Init(e) || !effects_.Init(e) ||
       !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e)) {
     error_ = "renderer shaders: " + e;
     return false;
@@ -214,10 +214,14 @@ void GlRenderer::DrawCamera(Camera& camera) {
   FillLights(camera, lit);
   meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)), textures_);
-  shadows = shadows && meshes_.hasShadowCasters();  // an empty map would only cost its clear
+  models_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
+                  std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)));
+  // An empty map would only cost its clear.
+  shadows = shadows && (meshes_.hasShadowCasters() || models_.hasShadowCasters());
   if (shadows) {
     shadowMap_.BeginDepthPass();
     meshes_.DrawShadowCasters(shadowMap_);
+    models_.DrawShadowCasters(shadowMap_);
     shadowMap_.EndDepthPass();
   }
 
@@ -237,6 +241,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   lit.fogColor = Linear(settings.horizonColor);
   lit.fogDensity = settings.fog ? std::max(settings.fogDensity, 0.0f) : 0.0f;
   meshes_.DrawOpaque(lit, textures_);
+  models_.DrawOpaque(lit, textures_);
   if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, sun);
 
   GlParticleView pv;
@@ -249,6 +254,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   pv.cullingMask = camera.cullingMask;
   particles_.Draw(pv);
   meshes_.DrawTransparent(lit, textures_);
+  models_.DrawTransparent(lit, textures_);
 
   // The image effects hand the picture along; the last one writes the frame.
   GlTexture* source = target;

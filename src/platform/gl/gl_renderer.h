@@ -14,6 +14,7 @@
 #include "platform/gl/fps_overlay.h"
 #include "platform/gl/gl_effects.h"
 #include "platform/gl/gl_mesh_pass.h"
+#include "platform/gl/gl_model_pass.h"
 #include "platform/gl/gl_particle_pass.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_shadow_map.h"
@@ -81,6 +82,7 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   std::string error_;
   TextureLibrary textures_;
   GlMeshPass meshes_;
+  GlModelPass models_;
   GlParticlePass particles_;
   GlShadowMap shadowMap_;
   GlEffects effects_;

@@ -17,7 +17,7 @@ std::string LitPrelude(unsigned features) {
   if (features & lit::kShadowed) prelude += "#define SHADOWED\n";
   if (features & lit::kShiny) prelude += "#define SHINY\n";
   if (features & lit::kLights) prelude += "#define LIGHTS\n";
-  return prelude + "#line 1\n";
+  return prelude;
 }
 
 const char* const kLitVertex = R"(layout(location = 0) in vec3 aPosition;
@@ -25,10 +25,24 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec2 aUVAxes;
+#ifdef MODEL
+// A model's vertex is placed by up to four matrices of the frame's palette (a rigid part's one node, or a
+// skin's joints), found from the instance's first entry; the weights add up to 1.
+layout(location = 5) in float iPaletteBase;
+layout(location = 6) in uvec4 aJoints;
+layout(location = 7) in vec4 aWeights;
+uniform samplerBuffer uPalette;
+mat4 PaletteMatrix(uint i) {
+  int at = int(i) * 4;
+  return mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1), texelFetch(uPalette, at + 2),
+              texelFetch(uPalette, at + 3));
+}
+#else
 layout(location = 5) in vec4 iModel0;
 layout(location = 6) in vec4 iModel1;
 layout(location = 7) in vec4 iModel2;
 layout(location = 8) in vec4 iModel3;
+#endif
 layout(location = 9) in vec4 iNormal0;
 layout(location = 10) in vec4 iNormal1;
 layout(location = 11) in vec4 iNormal2;
@@ -58,10 +72,17 @@ flat out float vSmoothness;
 flat out float vShininess;
 flat out uint vLightMask;
 void main() {
+#ifdef MODEL
+  uint base = uint(iPaletteBase);
+  mat4 model = PaletteMatrix(base + aJoints.x) * aWeights.x + PaletteMatrix(base + aJoints.y) * aWeights.y +
+               PaletteMatrix(base + aJoints.z) * aWeights.z + PaletteMatrix(base + aJoints.w) * aWeights.w;
+  vec3 n = normalize(mat3(model) * aNormal);
+#else
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+#endif
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
   vNormal = n;
 #ifdef TEXTURED
   // Unit shapes stretch their uv by the instance's size along the named axes, so textures tile per metre.
@@ -181,6 +202,26 @@ layout(location = 7) in vec4 iModel2;
 layout(location = 8) in vec4 iModel3;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
+)";
+
+const char* const kModelDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 5) in float iPaletteBase;
+layout(location = 6) in uvec4 aJoints;
+layout(location = 7) in vec4 aWeights;
+uniform mat4 uLightViewProj;
+uniform samplerBuffer uPalette;
+mat4 PaletteMatrix(uint i) {
+  int at = int(i) * 4;
+  return mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1), texelFetch(uPalette, at + 2),
+              texelFetch(uPalette, at + 3));
+}
+void main() {
+  uint base = uint(iPaletteBase);
+  mat4 model = PaletteMatrix(base + aJoints.x) * aWeights.x + PaletteMatrix(base + aJoints.y) * aWeights.y +
+               PaletteMatrix(base + aJoints.z) * aWeights.z + PaletteMatrix(base + aJoints.w) * aWeights.w;
+  gl_Position = uLightViewProj * model * vec4(aPosition, 1.0);
+}
 )";
 
 const char* const kDepthFragment = R"(#version 330 core

@@ -12,7 +12,7 @@ enum Attribute : unsigned {
   kUV = 2,
   kColor = 3,
   kUVAxes = 4,
-  kModel0 = 5,   // 5..8: the model matrix, by column
+  kModel0 = 5,   // 5..8: the model matrix, by column (models: 5 the palette base, 6 joints, 7 weights)
   kNormal0 = 9,  // 9..11: the normal matrix, by column; w holds smoothness, tiling u, tiling v
   kTint = 12,    // material colour
   kEmissive = 13,
@@ -20,17 +20,20 @@ enum Attribute : unsigned {
   kUVOrigin = 15,   // metres from the whole shape's low corner to this tile's, for the texture to run on
 };
 inline constexpr int kMaxLights = 8;
+inline constexpr unsigned kPaletteBase = 5, kJoints = 6, kWeights = 7;
 
 // The features a lit program is built with; a draw picks the program of exactly the ones it needs.
 namespace lit {
 enum Feature : unsigned { kTextured = 1, kShadowed = 2, kShiny = 4, kLights = 8 };
 inline constexpr unsigned kVariants = 16;
 }  // namespace lit
-// The lit sources start after this: the version line and the features' defines.
+// The lit sources start after this: the version line and the features' defines (a "#line 1" goes after any
+// further defines).
 std::string LitPrelude(unsigned features);
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;
+extern const char* const kModelDepthVertex;  // a model placed by its palette (see MODEL in the lit shader)
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

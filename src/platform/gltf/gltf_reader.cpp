@@ -1,7 +1,8 @@
 // Reads glTF 2.0 through tinygltf into a ModelAsset, in named phases, each checking the indices and sizes
 // it relies on, so a broken or hostile file is refused with the place it went wrong instead of read out of
 // bounds. glTF is right-handed and our world left-handed (x right, y up, z forward): x is mirrored on the
-// way in, which keeps a model's front at +z and its right side on the right.
+// way in, which keeps a model's front at +z and its right side on the right, and every triangle's order is
+// turned so its front stays its front.
 #include <stb_image.h>
 #include <tiny_gltf.h>
 
@@ -351,8 +352,10 @@ class Reader {
       if (i >= n) Fail("an index names vertex " + std::to_string(i) + " of " + std::to_string(n));
     if (in.material >= static_cast<int>(out_.materials.size())) Fail("no material " + std::to_string(in.material));
     p.material = in.material;
+    // The mirror turns glTF's counter-clockwise fronts into our clockwise ones only once the order flips too.
     for (Vec3& v : p.positions) v = MirrorX(v);
     for (Vec3& v : p.normals) v = MirrorX(v);
+    for (size_t i = 0; i + 2 < p.indices.size(); i += 3) std::swap(p.indices[i + 1], p.indices[i + 2]);
     p.boundsMin = p.boundsMax = p.positions.front();
     for (const Vec3& v : p.positions) {
       p.boundsMin = glm::min(p.boundsMin, v);

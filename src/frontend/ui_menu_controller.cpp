@@ -1,0 +1,225 @@
+#include "frontend/ui_menu_controller.h"
+
+#include "core/config.h"
+#include "core/constant.h"
+#include "frontend/character_manager.h"
+#include "frontend/login_manager.h"
+#include "frontend/rate_game.h"
+#include "frontend/ui_login7_day.h"
+#include "frontend/wallet.h"
+#include "monetisation/ads_front.h"
+#include "platform/fields.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+
+void UIMenuController::Describe(engine::FieldTable<UIMenuController>& fields) {
+  fields.field("UIMenu", &UIMenuController::UIMenu)
+      .field("UISelectCharacter", &UIMenuController::UISelectCharacter)
+      .field("UILoading", &UIMenuController::UILoading)
+      .field("UISetting", &UIMenuController::UISetting)
+      .field("UIGetCoin", &UIMenuController::UIGetCoin)
+      .field("UIRate", &UIMenuController::UIRate)
+      .field("UI7Day", &UIMenuController::UI7Day)
+      .field("BtnDaily", &UIMenuController::BtnDaily)
+      .field("BtnBuy", &UIMenuController::BtnBuy)
+      .field("BtnReward", &UIMenuController::BtnReward)
+      .field("BtnSelect", &UIMenuController::BtnSelect)
+      .field("txtCash", &UIMenuController::txtCash)
+      .method("SetTextCash", &UIMenuController::SetTextCash)
+      .method("DefaultUi", &UIMenuController::DefaultUi)
+      .method("CheckLogin7Day", &UIMenuController::CheckLogin7Day)
+      .method("CheckEnableButton7Day", &UIMenuController::CheckEnableButton7Day)
+      .method("OnClickPlaySelection", &UIMenuController::OnClickPlaySelection)
+      .method("OnClickBack", &UIMenuController::OnClickBack)
+      .method("OnClickSetting", &UIMenuController::OnClickSetting)
+      .method("OnClickCloseUI", &UIMenuController::OnClickCloseUI)
+      .method("OnClickDaily", &UIMenuController::OnClickDaily)
+      .method("OnClickPlay", &UIMenuController::OnClickPlay)
+      .method("OnClickUnlockByCoin", &UIMenuController::OnClickUnlockByCoin)
+      .method("OnClickUnlockByVideo", &UIMenuController::OnClickUnlockByVideo)
+      .method("OnclickGetFreeCoin", &UIMenuController::OnclickGetFreeCoin)
+      .method("OnclickGetCoin", &UIMenuController::OnclickGetCoin);
+}
+
+namespace {
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (engine::GameObject* o = object.get()) o->SetActive(active);
+}
+
+bool IsShown(const engine::Ref<engine::GameObject>& object) {
+  engine::GameObject* o = object.get();
+  return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+void UIMenuController::Awake() { Config::menuController = this; }
+
+void UIMenuController::Start() {
+  DefaultUi();
+  SetTextCash();
+}
+
+void UIMenuController::Update() { HandleKeys(); }
+
+void UIMenuController::SetTextCash() {
+  if (engine::Text* text = txtCash.get()) text->text = std::to_string(Wallet::Balance());
+}
+
+void UIMenuController::DefaultUi() {
+  if (UILogin7Day* login = UILogin7Day::instance.get()) {
+    login->SetUIStart();
+  } else {
+    engine::Log("UIMenuController: the scene has no login panel");
+  }
+  CheckLogin7Day();
+  CheckEnableButton7Day();
+  SetActive(UILoading, false);
+  SetActive(UIMenu, true);
+  SetActive(UISelectCharacter, false);
+}
+
+void UIMenuController::CheckLogin7Day() {
+  std::int32_t n = LoginManager::GetCountDayLogin();
+  bool claimed = LoginManager::CheckClaimedLogin();
+  // From count 8 on the sequence is over and the panel is left as the scene has it.
+  if (n <= UILogin7Day::kDays) SetActive(UI7Day, !claimed);
+}
+
+void UIMenuController::CheckEnableButton7Day() {
+  SetActive(BtnDaily, LoginManager::GetCountDayLogin() < LoginManager::kCountAfterTheLastDay);
+}
+
+void UIMenuController::OnClickPlaySelection() {
+  Config::_StateMenu = StateMenu::Selection;
+  ads::HideBanner();
+  engine::Ref<UIMenuController> self(this);
+  ads::ShowAdUnit(
+      [self] {
+        if (UIMenuController* menu = self.get()) {
+          SetActive(menu->UIMenu, false);
+          SetActive(menu->UISelectCharacter, true);
+        }
+      },
+      Constant::FA_SELECTION);
+}
+
+void UIMenuController::OnClickBack() {
+  Config::_StateMenu = StateMenu::Menu;
+  engine::Ref<UIMenuController> self(this);
+  ads::ShowAdUnit(
+      [self] {
+        if (UIMenuController* menu = self.get()) {
+          SetActive(menu->UIMenu, true);
+          SetActive(menu->UISelectCharacter, false);
+        }
+      },
+      Constant::FA_BACK);
+}
+
+void UIMenuController::OnClickSetting() {
+  engine::Ref<UIMenuController> self(this);
+  ads::ShowAdUnit(
+      [self] {
+        if (UIMenuController* menu = self.get()) SetActive(menu->UISetting, true);
+      },
+      Constant::FA_BACK);
+}
+
+void UIMenuController::OnClickCloseUI(engine::GameObject* panel) {
+  if (!panel) {
+    engine::Log("UIMenuController: OnClickCloseUI names no panel");
+    return;
+  }
+  engine::Ref<engine::GameObject> target(panel);
+  ads::ShowAdUnit(
+      [target] {
+        if (engine::GameObject* p = target.get()) p->SetActive(false);
+      },
+      Constant::FA_CLOSEPOPUP);
+}
+
+void UIMenuController::OnClickDaily() { SetActive(UI7Day, true); }
+
+void UIMenuController::OnClickPlay() {
+  SetActive(UILoading, true);
+  SetActive(UISelectCharacter, false);
+}
+
+void UIMenuController::OnClickUnlockByCoin() {
+  if (CharacterManager* shop = Config::characterManager.get()) shop->UnlockByCoin();
+}
+
+void UIMenuController::OnClickUnlockByVideo() {
+  CharacterManager* shop = Config::characterManager.get();
+  if (!shop) return;
+  // The video pays for the rider on show now, even if the player looks at another one meanwhile.
+  engine::Ref<CharacterManager> target(shop);
+  std::int32_t rider = shop->indexSelect;
+  ads::ShowRewardVideo(
+      [target, rider] {
+        if (CharacterManager* s = target.get()) s->UnlockByVideoFor(rider);
+      },
+      Constant::RW_UNLOCKMOTORBYVIDEO);
+}
+
+void UIMenuController::OnclickGetFreeCoin(std::int32_t amount) {
+  engine::Ref<UIMenuController> self(this);
+  ads::ShowRewardVideo(
+      [self, amount] {
+        Wallet::Add(amount);
+        if (UIMenuController* menu = self.get()) menu->SetTextCash();
+      },
+      Constant::RW_GETFREECOIN);
+}
+
+void UIMenuController::OnclickGetCoin(std::int32_t amount) {
+  engine::Ref<UIMenuController> self(this);
+  ads::ShowRewardVideo(
+      [self, amount] {
+        Wallet::Add(amount);
+        UIMenuController* menu = self.get();
+        if (!menu) return;
+        RateGame::OfferRating(menu->UIRate.get());
+        SetActive(menu->UIGetCoin, false);
+        menu->SetTextCash();
+      },
+      Constant::RW_GETCOIN);
+}
+
+engine::GameObject* UIMenuController::TopPopup() const {
+  // The one drawn last is on top: rating over the coin offer over the login panel over the settings.
+  for (const auto* panel : {&UIRate, &UIGetCoin, &UI7Day, &UISetting})
+    if (IsShown(*panel)) return panel->get();
+  return nullptr;
+}
+
+void UIMenuController::HandleKeys() {
+  using engine::Input;
+  using engine::Key;
+  if (IsShown(UILoading)) return;
+  engine::GameObject* popup = TopPopup();
+  if (Input::GetKeyDown(Key::Escape)) {
+    if (popup && popup == UI7Day.get() && UILogin7Day::instance) {
+      UILogin7Day::instance->CloseLogin();
+    } else if (popup) {
+      OnClickCloseUI(popup);
+    } else if (IsShown(UISelectCharacter)) {
+      OnClickBack();
+    }
+    return;
+  }
+  if (popup) return;
+  if (IsShown(UISelectCharacter)) {
+    CharacterManager* shop = Config::characterManager.get();
+    int step = Input::GetKeyDown(Key::Right) ? 1 : Input::GetKeyDown(Key::Left) ? -1 : 0;
+    if (shop && step != 0 && !shop->Character.empty()) {
+      auto count = static_cast<std::int32_t>(shop->Character.size());
+      shop->ClickCharacter(((shop->indexSelect + step) % count + count) % count);
+    }
+    if (Input::GetKeyDown(Key::Return) && IsShown(BtnSelect)) OnClickPlay();
+  } else if (IsShown(UIMenu) && Input::GetKeyDown(Key::Return)) {
+    OnClickPlaySelection();
+  }
+}

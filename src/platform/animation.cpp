@@ -1,0 +1,228 @@
+// Sampling glTF clips, mixing layers, and the Animate phase that writes poses to node objects.
+#include "platform/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fields.h"
+#include "platform/mathf.h"
+
+namespace engine {
+namespace {
+
+using Interpolation = AnimationChannel::Interpolation;
+using Path = AnimationChannel::Path;
+
+Quat AsQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
+
+// Mixes b into a by t along the shorter way, at an even pace (keys may be far apart).
+Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, t)); }
+
+// The channel's value at time t (clamped to its keys).
+Vec4 SampleChannel(const AnimationChannel& c, float t) {
+  const auto& times = c.times;
+  bool cubic = c.interpolation == Interpolation::CubicSpline;
+  auto value = [&](size_t key) { return c.values[cubic ? key * 3 + 1 : key]; };
+  if (times.size() == 1 || t <= times.front()) return value(0);
+  if (t >= times.back()) return value(times.size() - 1);
+  size_t next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  size_t key = next - 1;
+  float span = times[next] - times[key];
+  float u = span > 0.0f ? (t - times[key]) / span : 0.0f;
+  switch (c.interpolation) {
+    case Interpolation::Step:
+      return value(key);
+    case Interpolation::Linear:
+      if (c.path == Path::Rotation) {
+        Quat q = Slerp(AsQuat(value(key)), AsQuat(value(next)), u);
+        return Vec4(q.x, q.y, q.z, q.w);
+      }
+      return value(key) + (value(next) - value(key)) * u;
+    case Interpolation::CubicSpline: {
+      // Hermite between the keys; tangents are per second, so they scale by the gap.
+      float u2 = u * u, u3 = u2 * u;
+      Vec4 p0 = c.values[key * 3 + 1], m0 = c.values[key * 3 + 2] * span;
+      Vec4 p1 = c.values[next * 3 + 1], m1 = c.values[next * 3] * span;
+      Vec4 v = (2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * p1 + (u3 - u2) * m1;
+      if (c.path == Path::Rotation) {
+        float length = glm::length(v);
+        if (length > 1e-8f) v /= length;
+      }
+      return v;
+    }
+  }
+  return value(key);
+}
+
+}  // namespace
+
+void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight,
+                std::span<std::uint8_t> touched) {
+  float w = mathf::Clamp01(weight);
+  if (w <= 0.0f) return;
+  for (const AnimationChannel& c : clip.channels) {
+    if (c.node < 0 || static_cast<size_t>(c.node) >= pose.size() || c.times.empty()) continue;
+    NodePose& p = pose[static_cast<size_t>(c.node)];
+    Vec4 v = SampleChannel(c, time);
+    switch (c.path) {
+      case Path::Translation:
+        p.position = glm::mix(p.position, Vec3(v), w);
+        break;
+      case Path::Rotation:
+        p.rotation = Slerp(p.rotation, AsQuat(v), w);
+        break;
+      case Path::Scale:
+        p.scale = glm::mix(p.scale, Vec3(v), w);
+        break;
+    }
+    if (static_cast<size_t>(c.node) < touched.size()) touched[static_cast<size_t>(c.node)] = 1;
+  }
+}
+
+// ---- Animation -------------------------------------------------------------------------------------------
+
+Animation::Layer* Animation::At(int layer) {
+  return layer >= 0 && layer < kLayers ? &layers_[static_cast<size_t>(layer)] : nullptr;
+}
+const Animation::Layer* Animation::At(int layer) const {
+  return layer >= 0 && layer < kLayers ? &layers_[static_cast<size_t>(layer)] : nullptr;
+}
+
+bool Animation::Bind() {
+  if (model_ && model_->asset()) return true;
+  Model* m = model ? model.get() : GetComponent<Model>();
+  if (!m || !m->asset()) return false;
+  model_ = m;
+  pose_.assign(m->asset()->nodes.size(), NodePose{});
+  touched_.assign(m->asset()->nodes.size(), 0);
+  return true;
+}
+
+bool Animation::Play(std::string_view clipName, WrapMode mode, float weight, int layer) {
+  Layer* l = At(layer);
+  if (!l) {
+    Log("animation on '" + name() + "': no layer " + std::to_string(layer));
+    return false;
+  }
+  int index = Bind() ? model_->asset()->FindAnimation(clipName) : -1;
+  if (index < 0) {
+    Log("animation on '" + name() + "': no clip '" + std::string(clipName) + "'");
+    return false;
+  }
+  *l = Layer{index, 0.0f, 1.0f, mathf::Clamp01(weight), mode, false};
+  return true;
+}
+
+void Animation::Stop(int layer) {
+  if (Layer* l = At(layer)) *l = Layer{};
+}
+void Animation::StopAll() { layers_.fill(Layer{}); }
+void Animation::SetWeight(int layer, float w) {
+  if (Layer* l = At(layer)) l->weight = mathf::Clamp01(w);
+}
+void Animation::SetSpeed(int layer, float s) {
+  if (Layer* l = At(layer)) l->speed = s;
+}
+void Animation::SetTime(int layer, float seconds) {
+  if (Layer* l = At(layer)) {
+    l->time = std::max(seconds, 0.0f);
+    l->ended = false;
+  }
+}
+float Animation::weight(int layer) const { return At(layer) ? At(layer)->weight : 0.0f; }
+float Animation::time(int layer) const { return At(layer) ? At(layer)->time : 0.0f; }
+bool Animation::isPlaying(int layer) const { return At(layer) && At(layer)->clip >= 0 && !At(layer)->ended; }
+int Animation::clipIndex(int layer) const { return At(layer) ? At(layer)->clip : -1; }
+
+float Animation::ClipLength(std::string_view clipName) const {
+  const Model* m = model_ ? model_.get() : (model ? model.get() : GetComponent<Model>());
+  if (!m || !m->asset()) return 0.0f;
+  int index = m->asset()->FindAnimation(clipName);
+  return index < 0 ? 0.0f : m->asset()->animations[static_cast<size_t>(index)].duration;
+}
+
+void Animation::Evaluate(float dt) {
+  if (!Bind()) return;
+  const ModelAsset& asset = *model_->asset();
+  bool any = false;
+  for (Layer& l : layers_) {
+    if (l.clip < 0) continue;
+    any = true;
+    float length = asset.animations[static_cast<size_t>(l.clip)].duration;
+    if (l.ended) continue;
+    l.time += dt * l.speed * speed;
+    if (l.mode == WrapMode::Loop) {
+      l.time = length > 0.0f ? mathf::Repeat(l.time, length) : 0.0f;
+    } else if (l.time >= length || l.time < 0.0f) {
+      l.time = mathf::Clamp(l.time, 0.0f, length);
+      l.ended = true;
+    }
+  }
+  if (!any) return;
+  // Every frame starts from the rest pose, so a layer fading out leaves nothing behind.
+  for (size_t i = 0; i < pose_.size(); ++i) {
+    const ModelNode& n = asset.nodes[i];
+    pose_[i] = NodePose{n.translation, n.rotation, n.scale};
+  }
+  std::fill(touched_.begin(), touched_.end(), std::uint8_t{0});
+  for (const Layer& l : layers_)
+    if (l.clip >= 0) SampleClip(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, l.weight, touched_);
+  for (size_t i = 0; i < pose_.size(); ++i) {
+    if (!touched_[i]) continue;
+    Transform* t = model_->node(static_cast<int>(i));
+    if (!t) continue;
+    t->setLocalPosition(pose_[i].position);
+    t->setLocalRotation(pose_[i].rotation);
+    t->setLocalScale(pose_[i].scale);
+  }
+}
+
+void Animation::Start() {
+  if (!clip.empty() && !isPlaying(0) && clipIndex(0) < 0) Play(clip, wrapMode, 1.0f, 0);
+}
+
+void Animation::OnEnable() { AnimationSystem::Get().Add(*this); }
+void Animation::OnDisable() {
+  if (Engine::exists()) AnimationSystem::Get().Remove(*this);
+}
+Animation::~Animation() {
+  if (Engine::exists())
+    if (auto* system = Engine::current().subsystem<AnimationSystem>()) system->Remove(*this);
+}
+
+// ---- The Animate phase -----------------------------------------------------------------------------------
+
+AnimationSystem& AnimationSystem::Get() {
+  Engine& engine = Engine::current();
+  if (auto* system = engine.subsystem<AnimationSystem>()) return *system;
+  return engine.AddSubsystem(std::make_unique<AnimationSystem>());
+}
+
+void AnimationSystem::Add(Animation& animation) {
+  if (std::find(animations_.begin(), animations_.end(), &animation) == animations_.end())
+    animations_.push_back(&animation);
+}
+
+void AnimationSystem::Remove(Animation& animation) { std::erase(animations_, &animation); }
+
+void AnimationSystem::Animate() {
+  float dt = Time::deltaTime();
+  // By index: a modifier may switch an animation off, which takes it out of the list.
+  for (size_t i = 0; i < animations_.size(); ++i) {
+    Animation* a = animations_[i];
+    if (a->gameObject().isDestroyPending()) continue;
+    a->Evaluate(dt);
+    for (const auto& c : a->gameObject().components())
+      if (auto* modifier = dynamic_cast<PoseModifier*>(c.get()); modifier && c->isActiveAndEnabled())
+        modifier->ModifyPose(*a);
+  }
+}
+
+void Animation::Describe(FieldTable<Animation>& fields) {
+  fields.field("clip", &Animation::clip)
+      .field("wrapMode", &Animation::wrapMode)
+      .field("speed", &Animation::speed)
+      .field("model", &Animation::model);
+}
+
+}  // namespace engine

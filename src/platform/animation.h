@@ -1,0 +1,124 @@
+// The animation base: clips sampled from a Model's glTF animations, looped or played once, blended by
+// weights in layers, and written to the model's node objects once a frame in the Animate phase (after
+// LateUpdate, before rendering; headless too, so game code may read bone positions). Then the pose
+// modifiers on the same object (IK goals, look-at) run, in component order. Animator parameters, IK and
+// the ragdoll are built on top of this in their own files. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/model.h"
+#include "platform/scene.h"
+
+namespace engine {
+
+// A node's local placement.
+struct NodePose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 scale{1.0f};
+};
+
+// Samples clip at time seconds (clamped to the clip's keys) and mixes it into pose by weight (0..1), only on
+// the nodes the clip animates: pose = mix(pose, clip, weight), rotations along the shorter way. pose has
+// one entry per node of the asset; touched, when given, gets 1 for every node written.
+void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight = 1.0f,
+                std::span<std::uint8_t> touched = {});
+
+enum class WrapMode { Loop, Once };
+
+class Animation;
+
+// A component that changes the pose after the clips: the rider's IK goals, a head that looks at something.
+// The Animation on the same object calls every enabled one, in component order, once its clips are
+// written to the node objects; a modifier moves node objects itself.
+class PoseModifier {
+ public:
+  virtual ~PoseModifier() = default;
+  virtual void ModifyPose(Animation& animation) = 0;
+};
+
+// Plays clips of the Model on this object (or the one `model` names). Each of up to kLayers layers plays one
+// clip at its own time, speed and weight; layers mix in order, each over the ones below it on the nodes its
+// clip animates (layer 0 at weight 1 is the clip itself; a second layer whose weight rises from 0 to 1 is a
+// cross-fade). Nodes no playing clip animates are left as code put them.
+class Animation : public Component {
+ public:
+  static constexpr int kLayers = 8;
+
+  // Fields from data: a clip played on layer 0 from Start, and how.
+  std::string clip;  // "" for none
+  WrapMode wrapMode = WrapMode::Loop;
+  float speed = 1.0f;  // times the game clock
+  Ref<Model> model;    // empty: the Model on this object
+  static void Describe(FieldTable<Animation>& fields);
+
+  // Starts the clip on the layer from its beginning at speed 1; false (and a log line) when the model has no
+  // such clip.
+  bool Play(std::string_view clipName, WrapMode mode = WrapMode::Loop, float weight = 1.0f, int layer = 0);
+  void Stop(int layer);
+  void StopAll();
+  void SetWeight(int layer, float weight);  // clamped to 0..1
+  void SetSpeed(int layer, float speed);
+  void SetTime(int layer, float seconds);
+  float weight(int layer) const;
+  float time(int layer) const;  // seconds into the clip
+  // The clip on the layer is running: false when stopped, and once a clip played Once has reached its end
+  // (its last pose holds until it is stopped).
+  bool isPlaying(int layer) const;
+  // Index of the layer's clip in the model's animations; -1 when none.
+  int clipIndex(int layer) const;
+  // Length of a clip of the model in seconds; 0 when there is none.
+  float ClipLength(std::string_view clipName) const;
+
+  // Moves every layer on by dt seconds of game time and writes the mixed pose to the node objects. The
+  // Animate phase calls it every frame with the frame step; tests and tools may call it directly.
+  void Evaluate(float dt);
+  // The pose written last, by node index.
+  const std::vector<NodePose>& pose() const { return pose_; }
+  Model* boundModel() const { return model_.get(); }
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Animation() override;
+
+ private:
+  struct Layer {
+    int clip = -1;
+    float time = 0.0f;
+    float speed = 1.0f;
+    float weight = 1.0f;
+    WrapMode mode = WrapMode::Loop;
+    bool ended = false;
+  };
+  bool Bind();
+  Layer* At(int layer);
+  const Layer* At(int layer) const;
+
+  Ref<Model> model_;
+  std::array<Layer, kLayers> layers_{};
+  std::vector<NodePose> pose_;
+  std::vector<std::uint8_t> touched_;
+};
+
+// The Animate phase: every enabled Animation, in the order they were enabled. Made on first use.
+class AnimationSystem : public Subsystem {
+ public:
+  static AnimationSystem& Get();
+  void Animate() override;
+  void Add(Animation& animation);
+  void Remove(Animation& animation);
+
+ private:
+  std::vector<Animation*> animations_;
+};
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+// Uploading model assets, filling the frame's palette, batching and drawing models.
+#include "platform/gl/gl_model_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/engine.h"
+#include "platform/gl/gl_culling.h"
+
+namespace engine::gl {
+namespace {
+
+using namespace shaders;
+
+struct ModelVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+  Vec4 color;
+  std::uint16_t joints[4];
+  Vec4 weights;
+};
+
+// Parts of a model move (wheels turn, a rider bends), so its resting sphere is widened by this much.
+constexpr float kMovingMargin = 1.3f;
+
+// Batches are sorted by this key: blending first, then the model and its part, then the lit work.
+namespace key {
+constexpr std::uint64_t kTransparent = 1ull << 63;
+constexpr std::uint64_t kLights = 1ull << 1, kShadowed = 1ull << 0;
+std::uint64_t Make(bool transparent, std::uint32_t model, int part, std::uint64_t flags) {
+  return (transparent ? kTransparent : 0) | (static_cast<std::uint64_t>(model) << 32) |
+         (static_cast<std::uint64_t>(part + 1) << 16) | flags;
+}
+}  // namespace key
+
+float MaxScale(const Mat4& m) {
+  return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+// Normals for a primitive that brings none: each vertex gets the mean of its faces'.
+std::vector<Vec3> FaceNormals(const ModelPrimitive& p) {
+  std::vector<Vec3> normals(p.positions.size(), Vec3(0.0f));
+  for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+    const Vec3& a = p.positions[p.indices[i]];
+    const Vec3& b = p.positions[p.indices[i + 1]];
+    const Vec3& c = p.positions[p.indices[i + 2]];
+    Vec3 n = glm::cross(b - a, c - a);  // clockwise fronts in our left-handed world
+    for (size_t k = 0; k < 3; ++k) normals[p.indices[i + k]] += n;
+  }
+  for (Vec3& n : normals) n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0, 1, 0);
+  return normals;
+}
+
+// The node's placement relative to the model's root, at rest.
+Mat4 RestPlacement(const ModelAsset& asset, int node) {
+  Mat4 m(1.0f);
+  for (int at = node; at >= 0; at = asset.nodes[static_cast<size_t>(at)].parent) {
+    const ModelNode& n = asset.nodes[static_cast<size_t>(at)];
+    m = glm::translate(Mat4(1.0f), n.translation) * glm::mat4_cast(n.rotation) * glm::scale(Mat4(1.0f), n.scale) * m;
+  }
+  return m;
+}
+
+}  // namespace
+
+GlModelPass::~GlModelPass() {
+  for (auto& [asset, model] : models_) Release(model);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (paletteBuffer_) glDeleteBuffers(1, &paletteBuffer_);
+  if (paletteTexture_) glDeleteTextures(1, &paletteTexture_);
+}
+
+void GlModelPass::Release(GpuModel& m) {
+  if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  if (m.vbo) glDeleteBuffers(1, &m.vbo);
+  if (m.ibo) glDeleteBuffers(1, &m.ibo);
+  m.vao = m.vbo = m.ibo = 0;
+}
+
+bool GlModelPass::Init(std::string& error) {
+  // Models are rarer than shapes: their variants are compiled when first drawn.
+  if (!lit_.Init("#define MODEL\n", false, error)) return false;
+  if (!depth_.Build(kModelDepthVertex, kDepthFragment, error)) return false;
+  depthViewProj_ = depth_.Location("uLightViewProj");
+  depth_.Use();
+  glUniform1i(depth_.Location("uPalette"), 2);
+  glUseProgram(0);
+  glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &paletteBuffer_);
+  glGenTextures(1, &paletteTexture_);
+  return true;
+}
+
+GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsset>& asset) {
+  GpuModel& g = models_[asset.get()];
+  if (g.asset) return g;
+  g.asset = asset;
+  g.id = static_cast<std::uint32_t>(byId_.size());
+  byId_.push_back(&g);
+  const ModelAsset& a = *asset;
+
+  // Palette slots: each rigid mesh node its own, each skin its joints once.
+  std::vector<int> skinBase(a.skins.size(), -1);
+  std::vector<ModelVertex> vertices;
+  // Triangles by material (-1, the default white, is the last list).
+  std::vector<std::vector<std::uint32_t>> byMaterial(a.materials.size() + 1);
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (size_t n = 0; n < a.nodes.size(); ++n) {
+    const ModelNode& node = a.nodes[n];
+    if (node.mesh < 0) continue;
+    bool skinned = node.skin >= 0;
+    int base = 0;
+    if (skinned) {
+      int& b = skinBase[static_cast<size_t>(node.skin)];
+      if (b < 0) {
+        b = static_cast<int>(g.slots.size());
+        const ModelSkin& skin = a.skins[static_cast<size_t>(node.skin)];
+        for (size_t j = 0; j < skin.joints.size(); ++j) g.slots.push_back({skin.joints[j], node.skin, static_cast<int>(j)});
+      }
+      base = b;
+    } else {
+      base = static_cast<int>(g.slots.size());
+      g.slots.push_back({static_cast<int>(n), -1, -1});
+    }
+    // Bounds at rest: a skinned mesh's vertices are in its bind space, which the joints place; near enough
+    // to take them where they are.
+    Mat4 rest = skinned ? Mat4(1.0f) : RestPlacement(a, static_cast<int>(n));
+    for (const ModelPrimitive& p : a.meshes[static_cast<size_t>(node.mesh)].primitives) {
+      auto first = static_cast<std::uint32_t>(vertices.size());
+      std::vector<Vec3> generated = p.normals.empty() ? FaceNormals(p) : std::vector<Vec3>();
+      const std::vector<Vec3>& normals = p.normals.empty() ? generated : p.normals;
+      bool weighted = skinned && p.skinned();
+      for (size_t v = 0; v < p.positions.size(); ++v) {
+        ModelVertex mv{};
+        mv.position = p.positions[v];
+        mv.normal = normals[v];
+        mv.uv = p.uv.empty() ? Vec2(0.0f) : p.uv[v];
+        mv.color = p.colors.empty() ? Vec4(1.0f) : p.colors[v];
+        for (int k = 0; k < 4; ++k)
+          mv.joints[k] = static_cast<std::uint16_t>(base + (weighted ? p.joints[v][k] : 0));
+        mv.weights = weighted ? p.weights[v] : Vec4(1, 0, 0, 0);
+        vertices.push_back(mv);
+        Vec3 at = Vec3(rest * Vec4(p.positions[v], 1.0f));
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+      }
+      auto& list = byMaterial[p.material < 0 ? a.materials.size() : static_cast<size_t>(p.material)];
+      for (std::uint32_t i : p.indices) list.push_back(first + i);
+    }
+  }
+  g.centre = vertices.empty() ? Vec3(0.0f) : (lo + hi) * 0.5f;
+  g.radius = vertices.empty() ? 0.0f : glm::length(hi - lo) * 0.5f;
+
+  // Parts: opaque materials first, so the shadow pass draws them as one range.
+  g.textures.resize(a.images.size());
+  std::vector<std::uint32_t> indices;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t m = 0; m < byMaterial.size(); ++m) {
+      if (byMaterial[m].empty()) continue;
+      ModelMaterial material = m < a.materials.size() ? a.materials[m] : ModelMaterial{};
+      if (material.transparent != (pass == 1)) continue;
+      Part part;
+      part.first = static_cast<GLsizei>(indices.size());
+      part.count = static_cast<GLsizei>(byMaterial[m].size());
+      part.transparent = material.transparent;
+      part.doubleSided = material.doubleSided;
+      part.tint = material.baseColor;
+      part.emissive = material.emissive;
+      part.smoothness = 1.0f - material.roughness;
+      part.shiny = part.smoothness >= 0.5f;
+      if (material.baseColorTexture >= 0) {
+        auto& texture = g.textures[static_cast<size_t>(material.baseColorTexture)];
+        const ModelImage& image = a.images[static_cast<size_t>(material.baseColorTexture)];
+        if (!texture) texture = GlTexture::CreateImage(image.width, image.height, image.rgba.data());
+        part.texture = texture.get();
+      }
+      indices.insert(indices.end(), byMaterial[m].begin(), byMaterial[m].end());
+      g.parts.push_back(part);
+      if (!part.transparent) g.opaqueIndices = static_cast<GLsizei>(indices.size());
+    }
+  }
+
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  auto attribute = [](GLuint index, GLint size, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(ModelVertex), reinterpret_cast<const void*>(offset));
+  };
+  attribute(kPosition, 3, offsetof(ModelVertex, position));
+  attribute(kNormal, 3, offsetof(ModelVertex, normal));
+  attribute(kUV, 2, offsetof(ModelVertex, uv));
+  attribute(kColor, 4, offsetof(ModelVertex, color));
+  attribute(kWeights, 4, offsetof(ModelVertex, weights));
+  glEnableVertexAttribArray(kJoints);
+  glVertexAttribIPointer(kJoints, 4, GL_UNSIGNED_SHORT, sizeof(ModelVertex),
+                         reinterpret_cast<const void*>(offsetof(ModelVertex, joints)));
+  for (GLuint a2 : {kPaletteBase, static_cast<unsigned>(kLightMask)}) {
+    glEnableVertexAttribArray(a2);
+    glVertexAttribDivisor(a2, 1);
+  }
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  return g;
+}
+
+void GlModelPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows,
+                          std::span<const Vec4> lights) {
+  palette_.clear();
+  instances_.clear();
+  items_.clear();
+  for (auto& list : casterItems_) list.clear();
+  Frustum frustum(viewProj);
+  for (const Model* m : RenderScene::models()) {
+    const GameObject& object = m->gameObject();
+    if (!m->asset() || object.isDestroyPending() || ((cullingMask >> object.layer()) & 1) == 0) continue;
+    auto it = models_.find(m->asset());
+    GpuModel& g = it != models_.end() ? it->second : Upload(m->sharedAsset());
+    if (g.parts.empty()) continue;
+    Mat4 root = m->transform().localToWorldMatrix();
+    Vec3 centre = Vec3(root * Vec4(g.centre, 1.0f));
+    float radius = g.radius * MaxScale(root) * kMovingMargin;
+    bool visible = frustum.Sees(centre, radius);
+    bool casts = shadows && m->castShadows && shadows->MayCast(centre, radius);
+    if (!visible && !casts) continue;
+
+    auto base = static_cast<float>(palette_.size());
+    for (const Slot& slot : g.slots) {
+      Transform* t = m->node(slot.node);
+      Mat4 world = t ? t->localToWorldMatrix() : root;
+      if (slot.skin >= 0) world *= g.asset->skins[static_cast<size_t>(slot.skin)].inverseBind[static_cast<size_t>(slot.joint)];
+      palette_.push_back(world);
+    }
+    auto instance = static_cast<std::uint32_t>(instances_.size());
+    std::uint32_t mask = LightMask(lights, centre, radius);
+    instances_.push_back({base, mask});
+    if (visible) {
+      std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
+      for (size_t p = 0; p < g.parts.size(); ++p)
+        items_.push_back({key::Make(g.parts[p].transparent, g.id, static_cast<int>(p), flags), instance});
+    }
+    if (casts && g.opaqueIndices > 0) {
+      casterItems_[1].push_back({key::Make(false, g.id, -1, 0), instance});
+      if (shadows->MayCast(centre, radius, 0)) casterItems_[0].push_back({key::Make(false, g.id, -1, 0), instance});
+    }
+  }
+
+  upload_.clear();
+  Group(items_, batches_);
+  for (int c = 0; c < GlShadowMap::kCascades; ++c) Group(casterItems_[static_cast<size_t>(c)], casterBatches_[static_cast<size_t>(c)]);
+  Stats().instances += static_cast<int>(items_.size());
+  Stats().batches += static_cast<int>(batches_.size());
+
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  size_t bytes = upload_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceCapacity_, 16)), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+  glBindBuffer(GL_TEXTURE_BUFFER, paletteBuffer_);
+  bytes = palette_.size() * sizeof(Mat4);
+  if (bytes > paletteCapacity_) paletteCapacity_ = std::max(bytes, paletteCapacity_ * 2);
+  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(paletteCapacity_, sizeof(Mat4))), nullptr,
+               GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), palette_.data());
+  glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, paletteBuffer_);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
+void GlModelPass::Group(std::vector<Item>& items, std::vector<Batch>& batches) {
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.key < b.key || (a.key == b.key && a.instance < b.instance); });
+  batches.clear();
+  for (const Item& item : items) {
+    if (batches.empty() || batches.back().key != item.key) {
+      auto id = static_cast<std::uint32_t>((item.key >> 32) & 0x7fffffffu);
+      int part = static_cast<int>((item.key >> 16) & 0xffffu) - 1;
+      batches.push_back({item.key, byId_[id], part, static_cast<int>(upload_.size()), 0});
+    }
+    ++batches.back().count;
+    upload_.push_back(instances_[item.instance]);
+  }
+}
+
+void GlModelPass::BindInstances(int first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  size_t base = static_cast<size_t>(first) * sizeof(Instance);
+  glVertexAttribPointer(kPaletteBase, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(base + offsetof(Instance, paletteBase)));
+  glVertexAttribIPointer(kLightMask, 1, GL_UNSIGNED_INT, sizeof(Instance),
+                         reinterpret_cast<const void*>(base + offsetof(Instance, lightMask)));
+}
+
+void GlModelPass::DrawShadowCasters(const GlShadowMap& map) {
+  depth_.Use();
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
+  glActiveTexture(GL_TEXTURE0);
+  for (int cascade = 0; cascade < GlShadowMap::kCascades; ++cascade) {
+    map.SetCascade(cascade);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &map.lightViewProj(cascade)[0][0]);
+    for (const Batch& b : casterBatches_[static_cast<size_t>(cascade)]) {
+      glBindVertexArray(b.model->vao);
+      BindInstances(b.first);
+      glDrawElementsInstanced(GL_TRIANGLES, b.model->opaqueIndices, GL_UNSIGNED_INT, nullptr, b.count);
+      CountDraw(b.model->opaqueIndices / 3 * b.count);
+    }
+  }
+  glBindVertexArray(0);
+}
+
+void GlModelPass::Draw(bool transparent, const LitFrame& frame, TextureLibrary& textures) {
+  bool any = std::any_of(batches_.begin(), batches_.end(),
+                         [transparent](const Batch& b) { return ((b.key & key::kTransparent) != 0) == transparent; });
+  if (!any) return;
+  lit_.Begin(frame);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
+  glActiveTexture(GL_TEXTURE0);
+  // Constant inputs of the lit shader that models take per draw, not per vertex or instance.
+  glVertexAttrib2f(kUVAxes, -1.0f, -1.0f);
+  glVertexAttrib3f(kUVOrigin, 0.0f, 0.0f, 0.0f);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  if (transparent) {
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  bool culling = true;
+  for (const Batch& b : batches_) {
+    if (((b.key & key::kTransparent) != 0) != transparent) continue;
+    const Part& part = b.model->parts[static_cast<size_t>(b.part)];
+    if (!lit_.Use(part.texture != nullptr, (b.key & key::kLights) != 0, part.shiny, (b.key & key::kShadowed) != 0))
+      continue;
+    glBindTexture(GL_TEXTURE_2D, part.texture ? part.texture->texture() : textures.White().texture());
+    glVertexAttrib4f(kNormal0, 0.0f, 0.0f, 0.0f, part.smoothness);
+    glVertexAttrib4f(kNormal0 + 1, 0.0f, 0.0f, 0.0f, 1.0f);  // texture repeats: the model's own uv
+    glVertexAttrib4f(kNormal0 + 2, 0.0f, 0.0f, 0.0f, 1.0f);
+    glVertexAttrib4fv(kTint, &part.tint.x);
+    glVertexAttrib4f(kEmissive, part.emissive.r, part.emissive.g, part.emissive.b, 0.0f);
+    if (part.doubleSided == culling) {
+      culling = !part.doubleSided;
+      culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    }
+    glBindVertexArray(b.model->vao);
+    BindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, part.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<size_t>(part.first) * sizeof(std::uint32_t)),
+                            b.count);
+    CountDraw(part.count / 3 * b.count);
+  }
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void GlModelPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) { Draw(false, frame, textures); }
+void GlModelPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) { Draw(true, frame, textures); }
+
+}  // namespace engine::gl

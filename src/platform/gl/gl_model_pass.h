@@ -1,0 +1,112 @@
+// Draws the enabled glTF models. Each model asset is uploaded once as one vertex and one index buffer, its
+// triangles grouped by material, and every vertex names up to four entries of a palette of matrices: a
+// rigid part's node, or a skin's joints (skinning in the vertex shader). Each frame the palette holds the
+// nodes of every model drawn; all models of one asset then draw in one instanced call per material (and one
+// per shadow cascade), however many parts or copies there are.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gl/gl_lit_programs.h"
+#include "platform/gl/gl_program.h"
+#include "platform/gl/gl_shadow_map.h"
+#include "platform/gl/gl_texture.h"
+#include "platform/model.h"
+#include "platform/render.h"
+
+namespace engine::gl {
+
+class GlModelPass {
+ public:
+  GlModelPass() = default;
+  ~GlModelPass();
+  GlModelPass(const GlModelPass&) = delete;
+  GlModelPass& operator=(const GlModelPass&) = delete;
+
+  bool Init(std::string& error);
+  // Gathers the models the camera sees and, with shadows, those that throw shadows into its map. lights:
+  // the frame's point and spot lights as (position, range), in the lit shader's order.
+  void Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows, std::span<const Vec4> lights);
+  bool hasShadowCasters() const { return !casterBatches_[GlShadowMap::kCascades - 1].empty(); }
+  void DrawShadowCasters(const GlShadowMap& map);
+  void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
+  void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
+
+ private:
+  struct Part {
+    GLsizei first = 0;  // indices
+    GLsizei count = 0;
+    bool transparent = false;
+    bool doubleSided = false;
+    bool shiny = false;
+    Vec4 tint{1.0f};
+    Vec3 emissive{0.0f};
+    float smoothness = 0.0f;
+    GlTexture* texture = nullptr;  // null: white
+  };
+  // What one palette entry of a model holds: a node's placement, times a joint's inverse bind for skins.
+  struct Slot {
+    int node = -1;
+    int skin = -1;
+    int joint = -1;
+  };
+  struct GpuModel {
+    std::uint32_t id = 0;
+    std::shared_ptr<const ModelAsset> asset;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<Part> parts;  // opaque ones first
+    GLsizei opaqueIndices = 0;
+    std::vector<Slot> slots;
+    std::vector<std::unique_ptr<GlTexture>> textures;  // by image, made when a material uses one
+    Vec3 centre{0.0f};  // of the model at rest, in its root's space
+    float radius = 0.0f;
+  };
+  struct Instance {
+    float paletteBase;
+    std::uint32_t lightMask;
+  };
+  struct Item {
+    std::uint64_t key;
+    std::uint32_t instance;
+  };
+  struct Batch {
+    std::uint64_t key;
+    GpuModel* model;
+    int part;  // -1 for a shadow batch: every opaque triangle
+    int first;
+    int count;
+  };
+
+  GpuModel& Upload(const std::shared_ptr<const ModelAsset>& asset);
+  void Group(std::vector<Item>& items, std::vector<Batch>& batches);
+  void BindInstances(int first);
+  void Draw(bool transparent, const LitFrame& frame, TextureLibrary& textures);
+  static void Release(GpuModel& model);
+
+  LitPrograms lit_;
+  GlProgram depth_;
+  GLint depthViewProj_ = -1;
+  GLuint instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;
+  GLuint paletteBuffer_ = 0, paletteTexture_ = 0;
+  size_t paletteCapacity_ = 0;
+
+  std::map<const ModelAsset*, GpuModel> models_;
+  std::vector<GpuModel*> byId_;
+  std::vector<Mat4> palette_;
+  std::vector<Instance> instances_, upload_;
+  std::vector<Item> items_;
+  std::array<std::vector<Item>, GlShadowMap::kCascades> casterItems_;
+  std::vector<Batch> batches_;
+  std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
+};
+
+}  // namespace engine::gl

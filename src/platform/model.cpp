@@ -1,0 +1,84 @@
+// Building a model's node tree as objects, and the list of models enabled for drawing.
+#include "platform/model.h"
+
+#include <algorithm>
+
+#include "platform/fields.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+
+namespace engine {
+namespace {
+std::vector<Model*>& Enabled() {
+  static std::vector<Model*> list;
+  return list;
+}
+}  // namespace
+
+const std::vector<Model*>& RenderScene::models() { return Enabled(); }
+
+void Model::Build() {
+  if (asset_) {
+    if (builtFrom_ != model) Log("model on '" + name() + "': already built from '" + builtFrom_ + "'; '" + model +
+                                 "' is not loaded in its place");
+    return;
+  }
+  if (model.empty()) return;
+  std::string error;
+  std::shared_ptr<const ModelAsset> asset = ModelLibrary::Get().Load(model, error);
+  if (!asset) throw DataError("field 'model': " + error);
+  Build(std::move(asset));
+}
+
+void Model::Build(std::shared_ptr<const ModelAsset> asset) {
+  if (asset_ || !asset) return;
+  asset_ = std::move(asset);
+  builtFrom_ = model.empty() ? asset_->file : model;
+  nodes_.assign(asset_->nodes.size(), Ref<Transform>());
+  for (int root : asset_->roots) BuildNode(root, transform());
+}
+
+void Model::BuildNode(int index, Transform& parent) {
+  const ModelNode& n = asset_->nodes[static_cast<size_t>(index)];
+  GameObject& object = gameObject().world().CreateObject(n.name, gameObject().scene());
+  object.MarkMadeByComponent();
+  object.setLayer(gameObject().layer());
+  object.setTag(gameObject().tag());
+  Transform& t = object.transform();
+  t.SetParent(&parent, false);
+  t.setLocalPosition(n.translation);
+  t.setLocalRotation(n.rotation);
+  t.setLocalScale(n.scale);
+  nodes_[static_cast<size_t>(index)] = &t;
+  for (int child : n.children) BuildNode(child, t);
+}
+
+Transform* Model::node(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= nodes_.size()) return nullptr;
+  return nodes_[static_cast<size_t>(index)].get();
+}
+
+Transform* Model::FindNode(std::string_view nodeName) const {
+  return asset_ ? node(asset_->FindNode(nodeName)) : nullptr;
+}
+
+void Model::Awake() {
+  try {
+    Build();
+  } catch (const DataError& e) {
+    Log("model on '" + name() + "': " + e.what());
+  }
+}
+
+void Model::OnEnable() {
+  auto& list = Enabled();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+void Model::OnDisable() { std::erase(Enabled(), this); }
+Model::~Model() { std::erase(Enabled(), this); }
+
+void Model::Describe(FieldTable<Model>& fields) {
+  fields.field("model", &Model::model).field("castShadows", &Model::castShadows);
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// Shows a glTF model on an object: the model's node tree becomes child objects named after the nodes, so
+// a template can name its parts ("Body/Fork/WheelFront") for physics, lights and effects, and moving those
+// objects moves what is drawn. The renderer draws the meshes of enabled models; skinned meshes follow
+// their joint objects. Main thread only.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/model_asset.h"
+#include "platform/scene.h"
+
+namespace engine {
+
+class Model : public Component {
+ public:
+  // Fields from data.
+  std::string model;         // path in the assets folder ("models/bike_sport.glb")
+  bool castShadows = true;
+  static void Describe(FieldTable<Model>& fields);
+
+  // Loads the model and builds its node tree under this object, once. Scene data calls it as soon as its
+  // fields are read (so the rest of the file can name the nodes); code that adds a Model calls it after
+  // setting `model`, or Awake does. Throws DataError when the model cannot be read.
+  void Build();
+  // Uses a model already in memory (tests, tools); builds at once.
+  void Build(std::shared_ptr<const ModelAsset> asset);
+
+  const ModelAsset* asset() const { return asset_.get(); }
+  const std::shared_ptr<const ModelAsset>& sharedAsset() const { return asset_; }
+  // The object made for a node of the asset, by node index; nullptr when it is gone or out of range.
+  Transform* node(int index) const;
+  // The object made for the node of that name; nullptr when there is none.
+  Transform* FindNode(std::string_view name) const;
+  int nodeCount() const { return static_cast<int>(nodes_.size()); }
+
+  void OnDataRead() override { Build(); }
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Model() override;
+
+ private:
+  void BuildNode(int index, Transform& parent);
+
+  std::shared_ptr<const ModelAsset> asset_;
+  std::string builtFrom_;
+  std::vector<Ref<Transform>> nodes_;  // by node index
+};
+
+}  // namespace engine

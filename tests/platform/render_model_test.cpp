@@ -1,0 +1,80 @@
+// glTF models on screen: parts drawn where their node objects are, skinned vertices following their
+// joints, materials' colours and glow, and copies of one model drawn together.
+#include <string>
+
+#include "platform/animation.h"
+#include "platform/model.h"
+#include "render_gl_fixture.h"
+#include "support/test_model.h"
+
+namespace {
+
+using engine::Vec3;
+
+constexpr const char* kFlatLight = R"({"name":"Look","components":[{"type":"RenderSettings","fog":false,
+    "ambientIntensity":1,"skyColor":[1,1,1],"groundColor":[1,1,1]}]})";
+// Looks along +z at the leg's front, from 5 m away, level with the knee.
+constexpr const char* kCamera = R"({"name":"Cam","position":[0,1,-5],"components":[
+    {"type":"Camera","clearFlags":1,"backgroundColor":[0,0,0,1],"fieldOfView":40}]})";
+
+class RenderModelTest : public testing_support::GlSceneFixture {
+ protected:
+  void SetUp() override {
+    GlSceneFixture::SetUp();
+    if (IsSkipped()) return;
+    std::string text = testing_support::TestModelBuilder::Json();
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    std::string error;
+    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
+    ASSERT_TRUE(asset) << error;
+    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+  }
+  // The suit's colour: 0.25, 0.25, 1 linear is 128, 128, 255 on screen.
+  static bool Suit(const Vec3& p) { return p.b > 240.0f && p.r > 110.0f && p.r < 145.0f; }
+};
+
+TEST_F(RenderModelTest, SkinnedPartsFollowTheirJoints) {
+  auto roots = Load(std::string(R"({"objects":[)") + kFlatLight + "," + kCamera + R"(,
+      {"name":"Rider","components":[{"type":"Model","model":"models/leg.gltf"},{"type":"Animation"}]}]})");
+  ASSERT_EQ(roots.size(), 3u);
+  Draw();
+  EXPECT_TRUE(Suit(PixelAt(Vec3(0, 0.5f, 0)))) << "the lower leg, on the hip";
+  EXPECT_TRUE(Suit(PixelAt(Vec3(0, 1.7f, 0)))) << "the upper leg, on the knee";
+  EXPECT_LT(Brightness(PixelAt(Vec3(0.8f, 1.0f, 0))), 3.0f);
+  EXPECT_LT(Brightness(PixelAt(Vec3(-0.8f, 1.0f, 0))), 3.0f);
+
+  // The knee bends 90 degrees: the strip's top end, on the knee, swings to 1 m beside the knee; its bottom
+  // end, on the hip, stays.
+  auto* animation = roots[2]->GetComponent<engine::Animation>();
+  ASSERT_TRUE(animation->Play("Bend", engine::WrapMode::Once));
+  animation->SetTime(0, 1.0f);
+  Draw();
+  EXPECT_TRUE(Suit(PixelAt(Vec3(0, 0.1f, 0))));
+  EXPECT_LT(Brightness(PixelAt(Vec3(0, 1.7f, 0))), 3.0f) << "the top end has left";
+  bool right = Suit(PixelAt(Vec3(0.95f, 1.0f, 0))), left = Suit(PixelAt(Vec3(-0.95f, 1.0f, 0)));
+  EXPECT_TRUE(right != left) << "the top end lies on one side of the knee";
+
+  // Moving the model's object moves everything drawn.
+  roots[2]->transform().setPosition(Vec3(0, 5, 0));
+  Draw();
+  EXPECT_LT(Brightness(PixelAt(Vec3(0, 0.5f, 0))), 3.0f);
+}
+
+TEST_F(RenderModelTest, CopiesOfAModelDrawInOneCallPerMaterial) {
+  std::string objects;
+  for (int i = 0; i < 6; ++i)
+    objects += R"(,{"name":"Rider)" + std::to_string(i) + R"(","position":[)" + std::to_string(-1.5 + 0.6 * i) +
+               R"(,0,0],"components":[{"type":"Model","model":"models/leg.gltf","castShadows":false}]})";
+  auto roots = Load(std::string(R"({"objects":[)") + kFlatLight + "," + kCamera + objects + "]}");
+  ASSERT_EQ(roots.size(), 8u);
+  Draw();
+  int before = renderer().stats().drawCalls;
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(Suit(PixelAt(Vec3(-1.5f + 0.6f * i, 0.5f, 0)))) << i;
+
+  // Six more copies cost no more draws.
+  for (int i = 0; i < 6; ++i) engine::Instantiate(*roots[2 + static_cast<size_t>(i)], Vec3(0, 3, 2.0f * i), engine::Quat(1, 0, 0, 0));
+  Draw();
+  EXPECT_EQ(renderer().stats().drawCalls, before);
+}
+
+}  // namespace
