@@ -45,10 +45,10 @@ TEST_F(BikeAnimationTest, SeatedRiderHoldsTheGripsAndRestsOnThePegsAndRegistersH
     ASSERT_NE(Bone(l.bone), nullptr) << l.bone;
     EXPECT_LT(glm::length(Bone(l.bone)->position() - l.point->position()), 0.02f) << l.bone;
   }
-  // Sitting on the seat, not in it: the hips' underside is above the seat's top.
+  // Sitting on the seat, not in it: the hips' underside is on the seat's marker (the seat contact).
   engine::Transform* seat = riderBike().bikeSetting.MainBody->Find("Seat");
-  float seatTop = seat->position().y + 0.05f;
-  EXPECT_GT(Bone("Hips")->position().y - 0.09f, seatTop - 0.01f);
+  ASSERT_NE(seat, nullptr);
+  EXPECT_NEAR(Bone("Hips")->position().y - 0.09f, seat->position().y, 0.02f);
 }
 
 TEST_F(BikeAnimationTest, ParametersFollowTheBikeAndTheLeftFootComesOffThePegWhenSlowOrReversing) {
@@ -134,6 +134,7 @@ TEST_F(BikeAnimationTest, ObstacleThrowsTheRiderOnlyStrictlyAboveFiftyAndNeverFo
     EXPECT_EQ(rider().transform().parent() == nullptr, c.thrown) << c.speed;
     EXPECT_EQ(RagdollLive(), c.thrown) << c.speed;
     EXPECT_EQ(animator().enabled(), !c.thrown) << c.speed;
+    engine::Destroy(wall[0]);
   }
 }
 
