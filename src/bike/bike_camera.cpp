@@ -53,7 +53,10 @@ void BikeCamera::SetupCamera(engine::Transform* bike, engine::Transform* rider) 
   myRigidbody = bike ? bike->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
   cameraSwitchView.clear();
   if (bikeScript) cameraSwitchView = bikeScript->bikeSetting.cameraSwitchView;
-  BikerMan = (rider && rider->childCount() > 1) ? rider->GetChild(1) : rider;
+  // The rider's pelvis is what a thrown rider's ragdoll carries along; a rider without that bone is
+  // looked at through its second child, or itself.
+  engine::Transform* hips = rider ? rider->Find("Armature/Root/Hips") : nullptr;
+  BikerMan = hips ? hips : (rider && rider->childCount() > 1) ? rider->GetChild(1) : rider;
 }
 
 // ---- riding controls -------------------------------------------------------------------------------------
