@@ -126,28 +126,38 @@ void Animator::Evaluate(float dt) {
   }
 }
 
+// The limbs' parents share most of their ancestors (both shoulders hang from the chest, a bone chain
+// from the bike), so each ancestor's world pose is composed once per pass instead of walked up per limb.
+const Animator::WorldPose& Animator::PoseOf(Transform* t) {
+  for (const WorldPose& w : worldPoses_)
+    if (w.transform == t) return w;
+  WorldPose w{t, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  if (t) {
+    if (Transform* parent = t->parent()) {
+      const WorldPose p = PoseOf(parent);  // a copy: the list may grow below
+      w.position = p.position + p.rotation * (parent->localScale() * t->localPosition());
+      w.rotation = glm::normalize(p.rotation * t->localRotation());
+    } else {
+      w.position = t->localPosition();
+      w.rotation = t->localRotation();
+    }
+  }
+  worldPoses_.push_back(w);
+  return worldPoses_.back();
+}
+
 void Animator::ModifyPose(Animation& /*animation*/) {
   if (listener_) listener_->OnAnimatorIK(0);
-  // Hands usually share one parent bone and feet another: each parent's world pose is walked up once.
-  Transform* knownParent[2] = {nullptr, nullptr};
-  Vec3 parentPosition[2];
-  Quat parentRotation[2];
+  worldPoses_.clear();
   for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-    Transform* parent = upper->parent();
-    int slot = knownParent[0] == parent ? 0 : (knownParent[1] == parent ? 1 : -1);
-    if (slot < 0) {
-      slot = knownParent[0] ? 1 : 0;
-      knownParent[slot] = parent;
-      parentPosition[slot] = parent ? parent->position() : Vec3(0.0f);
-      parentRotation[slot] = parent ? parent->rotation() : Quat(1, 0, 0, 0);
-    }
-    SolveTwoBoneIK(parentPosition[slot], parentRotation[slot], *upper, *lower, *end, goal.position,
-                   goal.positionWeight, goal.rotation, goal.rotationWeight);
+    const WorldPose parent = PoseOf(upper->parent());
+    SolveTwoBoneIK(parent.position, parent.rotation, *upper, *lower, *end, goal.position, goal.positionWeight,
+                   goal.rotation, goal.rotationWeight);
   }
 }
 

@@ -102,6 +102,12 @@ class Animator : public Component, public PoseModifier {
     float weight = 0.0f;
     int parameter = -1;  // index into parameters_, found on first use
   };
+  struct WorldPose {
+    Transform* transform;
+    Vec3 position;
+    Quat rotation;
+  };
+  const WorldPose& PoseOf(Transform* t);
   static size_t Index(AvatarIKGoal goal) { return static_cast<size_t>(goal); }
   int FindParameter(std::string_view name) const;
   const IKLimb& Limb(AvatarIKGoal goal) const;
@@ -112,6 +118,7 @@ class Animator : public Component, public PoseModifier {
   std::vector<LayerState> state_;
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
+  std::vector<WorldPose> worldPoses_;  // ancestors composed in this IK pass; kept for its capacity
 };
 
 }  // namespace engine
