@@ -157,8 +157,11 @@ TEST_F(BikeAnimationTest, RidingIntoAWallAtSpeedThrowsTheRiderAsARagdollAndReSea
   EXPECT_FALSE(animator().enabled());
   EXPECT_FLOAT_EQ(rider().timer, rider().RestTime);
 
-  // In flight: the limbs stay joined, move, and never pass into the ground or through the wall.
+  // In flight: the limbs stay joined, move, and never pass into the ground or through the wall; the ride
+  // camera watches the pelvis the ragdoll carries, not the spot the rider left.
   engine::Transform& hips = *Bone("Armature/Root/Hips");
+  ASSERT_NE(Config::bikeCamera.get(), nullptr);
+  EXPECT_EQ(Config::bikeCamera->BikerMan.get(), &hips);
   Vec3 thrownAt = hips.position();
   float lowest = 1e9f, farthest = -1e9f, worstStretch = 0.0f, settledStretch = 0.0f;
   engine::Transform& upper = *Bone("Armature/Root/Hips/UpperLeg.R");
