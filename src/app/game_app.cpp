@@ -17,8 +17,9 @@ constexpr const char* kApplicationId = "com.motostudio.motorbike";
 
 engine::Json PrefsAsJson(const engine::PrefStore& store) {
   engine::Json out = engine::Json::object();
-  for (const auto& [key, value] : store.Entries()) {
-    std::visit([&](const auto& v) { out[key] = v; }, value);
+  // Clang 14 cannot capture a structured binding in a lambda; the pair itself can be.
+  for (const auto& entry : store.Entries()) {
+    std::visit([&](const auto& v) { out[entry.first] = v; }, entry.second);
   }
   return out;
 }
@@ -88,6 +89,9 @@ int Run(const Options& options, const Program& program) {
   for (const auto& hook : program.setupHooks) hook(options, engine);
 
   std::string first = options.scene;
+  for (const auto& choose : program.firstScene) {
+    if (first.empty()) first = choose(options, engine);
+  }
   if (first.empty() && !engine.scenes().buildList().empty()) first = engine.scenes().buildList().front();
   if (first.empty() || !engine.scenes().LoadSceneNow(first)) {
     std::cerr << "motorbike: cannot start in scene '" << first << "'\n";
