@@ -1,8 +1,8 @@
 // What the rider and the ride camera cost on top of the bike on the test track: per physics step, the
 // frames' worth of work around it (the fixed step with every component's FixedUpdate, the world's step and
-// contacts, then the frames' Update and LateUpdate: camera, dashboard, animator with IK), headless, for the
-// bike alone, the bike with a seated rider and the camera, and the same with the rider thrown off as a
-// ragdoll in flight. Compare the three times from one run.
+// contacts, then the frames' Update, LateUpdate and Animate: camera, dashboard, the rider's clips and IK),
+// headless, for the bike alone, the bike with a seated rider and the camera, and the same with the rider
+// thrown off as a ragdoll in flight. Compare the three times from one run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
