@@ -2,6 +2,10 @@
 #include "bike/bike_components.h"
 
 #include "bike/bike_control.h"
+#include "bike/bike_feedback.h"
+#include "bike/police_lights.h"
+#include "bike/skidmarks.h"
+#include "bike/wheel_skidmarks.h"
 #include "bike/character_rip.h"
 #include "bike/chase_camera.h"
 #include "bike/ride_autopilot.h"
@@ -10,8 +14,12 @@
 
 void RegisterBikeComponents(engine::ComponentRegistry& registry) {
   registry.Add<BikeControl>("BikeControl");
+  registry.Add<BikeFeedback>("BikeFeedback", engine::NoFields);
   registry.Add<CharacterRip>("CharacterRip");
   registry.Add<ChaseCamera>("ChaseCamera");
+  registry.Add<PoliceLights>("PoliceLights");
   registry.Add<RideAutopilot>("RideAutopilot");
   registry.Add<RideStats>("RideStats", engine::NoFields);
+  registry.Add<Skidmarks>("Skidmarks");
+  registry.Add<WheelSkidmarks>("WheelSkidmarks");
 }
