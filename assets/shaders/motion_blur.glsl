@@ -6,6 +6,8 @@ uniform mat4 _CurrentToPreviousViewProjectionMatrix;
 uniform float _Distance;
 uniform float _Fade;
 uniform sampler2D _MaskTex;
+uniform sampler2D _BlurTex;
+#pass
 void main() {
   vec4 clip = vec4(uv * 2.0 - 1.0, clamp(_Distance, -1.0, 1.0), 1.0);
   vec4 previous = _CurrentToPreviousViewProjectionMatrix * clip;
@@ -21,7 +23,6 @@ void main() {
   fragColor = vec4(sum / 8.0, strength);
 }
 #pass
-uniform sampler2D _BlurTex;
 void main() {
   vec4 picture = texture(_MainTex, uv);
   vec4 blur = texture(_BlurTex, uv);

@@ -2,6 +2,7 @@
 // right edge (1); _Width is its width in picture widths, 0 for none.
 uniform float _Width;
 uniform float _TimeController;
+#pass
 void main() {
   vec4 picture = texture(_MainTex, uv);
   float along = uv.x + (uv.y - 0.5) * 0.4;  // leaning band
