@@ -1,6 +1,14 @@
 // One line per component type of this folder (the engine's README says how a type registers).
 #include "bike/bike_components.h"
 
+#include "bike/bike_camera.h"
+#include "bike/bike_switch.h"
+#include "bike/change_camera.h"
+#include "bike/rear_look_at.h"
+#include "bike/smooth_follow.h"
+#include "bike/bike_animation.h"
+#include "bike/ride_test_setup.h"
+#include "bike/riding_keys.h"
 #include "bike/bike_control.h"
 #include "bike/bike_feedback.h"
 #include "bike/police_lights.h"
@@ -22,4 +30,12 @@ void RegisterBikeComponents(engine::ComponentRegistry& registry) {
   registry.Add<RideStats>("RideStats", engine::NoFields);
   registry.Add<Skidmarks>("Skidmarks");
   registry.Add<WheelSkidmarks>("WheelSkidmarks");
+  registry.Add<BikeCamera>("BikeCamera");
+  registry.Add<BikeSwitch>("BikeSwitch");
+  registry.Add<ChangeCamera>("ChangeCamera");
+  registry.Add<RearLookAt>("RearLookAt");
+  registry.Add<SmoothFollow>("SmoothFollow");
+  registry.Add<BikeAnimation>("BikeAnimation");
+  registry.Add<RideTestSetup>("RideTestSetup");
+  registry.Add<RidingKeys>("RidingKeys", engine::NoFields);
 }
