@@ -24,6 +24,7 @@ void MobileMotionBlur::Describe(engine::FieldTable<MobileMotionBlur>& fields) {
   fields.field("filter", &MobileMotionBlur::filter)
       .field("dividend", &MobileMotionBlur::dividend)
       .field("motionBlurMaterial", &MobileMotionBlur::motionBlurMaterial)
+      .field("_bikeCamera", &MobileMotionBlur::_bikeCamera)
       .field("bikeBody", &MobileMotionBlur::bikeBody)
       .method("SetFade", &MobileMotionBlur::SetFade)
       .method("SetEnabled", &MobileMotionBlur::SetEnabled);
@@ -44,14 +45,17 @@ void MobileMotionBlur::Start() {
     filter = 1;
   }
   blurTextureSize = glm::ivec2(engine::Screen::width() / filter, engine::Screen::height() / filter);
-  FindBike();
+  if (!_bikeCamera) _bikeCamera = GetComponent<BikeCamera>();
+  if (engine::Rigidbody* body = RiddenBody()) previousPosition = body->position();
 }
 
-void MobileMotionBlur::FindBike() {
-  if (bikeBody) return;
-  if (engine::GameObject* bike = engine::GameObject::FindWithTag("Player"))
-    bikeBody = bike->GetComponent<engine::Rigidbody>();
-  if (bikeBody) previousPosition = bikeBody->position();
+// Read every frame: the follow camera changes bodies when the player switches bikes.
+engine::Rigidbody* MobileMotionBlur::RiddenBody() {
+  if (_bikeCamera && _bikeCamera->myRigidbody) return _bikeCamera->myRigidbody.get();
+  if (!bikeBody)
+    if (engine::GameObject* bike = engine::GameObject::FindWithTag("Player"))
+      bikeBody = bike->GetComponent<engine::Rigidbody>();
+  return bikeBody.get();
 }
 
 void MobileMotionBlur::OnEnable() { stepFromEnabled = 0; }
@@ -70,8 +74,8 @@ void MobileMotionBlur::LateUpdate() {
   if (stepFromEnabled > 1) shouldRender = true;
   ++stepFromEnabled;
 
-  FindBike();
-  engine::Vec3 p = bikeBody ? bikeBody->position() : previousPosition;
+  engine::Rigidbody* body = RiddenBody();
+  engine::Vec3 p = body ? body->position() : previousPosition;
   float d = glm::length(p - previousPosition);
   float wanted = dividend > 0.0f ? std::min(1.0f, d / dividend) : 1.0f;
   fade = engine::mathf::Lerp(fade, wanted, 0.3f);

@@ -3,9 +3,10 @@
 // of the material's shader) and composed over the picture (pass 1). For two frames after it is switched on
 // it only composes, while the previous frame's view-projection is not yet known.
 //
-//   {"type": "MobileMotionBlur", "motionBlurMaterial": {"shader": "motion_blur"}, "target": "Bike"}
+//   {"type": "MobileMotionBlur", "motionBlurMaterial": {"shader": "motion_blur"}}
 #pragma once
 
+#include "bike/bike_camera.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -20,7 +21,8 @@ class MobileMotionBlur : public engine::ImageEffect {
   engine::Material motionBlurMaterial;
   engine::Ref<engine::Texture> mask;            // optional; plain white when unset
   engine::Ref<engine::Camera> cam;              // the camera on this object, found at start
-  engine::Ref<engine::Rigidbody> bikeBody;      // the ridden bike's body; empty: the object tagged "Player"
+  engine::Ref<BikeCamera> _bikeCamera;         // the follow camera; its myRigidbody is the ridden bike's body
+  engine::Ref<engine::Rigidbody> bikeBody;      // without a follow camera: this body, else the "Player"'s
   engine::Mat4 previousViewProjection{0.0f};
   engine::Mat4 viewProj{0.0f};
   engine::Mat4 currentToPreviousViewProjectionMatrix{0.0f};
@@ -38,5 +40,5 @@ class MobileMotionBlur : public engine::ImageEffect {
   void OnRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override;
 
  private:
-  void FindBike();
+  engine::Rigidbody* RiddenBody();
 };
