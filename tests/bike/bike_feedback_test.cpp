@@ -140,4 +140,29 @@ TEST_F(BikeFeedbackTest, SurfaceRulesPickDustSkidQuietOrKeep) {
   }
 }
 
+TEST_F(BikeFeedbackTest, NitroHissesAndTheExhaustsFlameWhileItIsHeldAndFadeAfter) {
+  auto& nitro = Layer(bike().bikeSounds.nitro);
+  auto* flame = bike().bikeParticles.shiftParticle1->GetComponentInChildren<engine::ParticleSystem>();
+  ASSERT_NE(flame, nullptr);
+  bike().accelFwd = 1.0f;
+  StepSeconds(2.0);
+  ASSERT_GE(bike().currentGear, 1);
+  EXPECT_FALSE(nitro.isPlaying());
+  bike().NosBool = true;  // the nitro button, held
+  StepPhysics(10);
+  EXPECT_TRUE(nitro.isPlaying());
+  EXPECT_GT(nitro.volume, 0.5f);
+  EXPECT_GT(flame->emissionRate, 20.0f);
+  EXPECT_GT(flame->particleCount(), 0);
+  bike().NosBool = false;
+  float before = nitro.volume;
+  StepPhysics(1);
+  // Two wheel passes a step, each with its nitro and its wheelie step switched off: four moves of dt x 2.
+  EXPECT_NEAR(nitro.volume, before - 4.0f * 2.0f * engine::Time::fixedDeltaTime(), 1e-4f);
+  StepPhysics(60);
+  EXPECT_FLOAT_EQ(nitro.volume, 0.0f);
+  EXPECT_FALSE(nitro.isPlaying());
+  EXPECT_LT(flame->emissionRate, 1.0f);
+}
+
 }  // namespace
