@@ -4,13 +4,16 @@
 #include "bike/bike_camera.h"
 #include "bike/bike_switch.h"
 #include "bike/change_camera.h"
-#include "bike/police_lights.h"
 #include "bike/rear_look_at.h"
 #include "bike/smooth_follow.h"
 #include "bike/bike_animation.h"
 #include "bike/ride_test_setup.h"
 #include "bike/riding_keys.h"
 #include "bike/bike_control.h"
+#include "bike/bike_feedback.h"
+#include "bike/police_lights.h"
+#include "bike/skidmarks.h"
+#include "bike/wheel_skidmarks.h"
 #include "bike/character_rip.h"
 #include "bike/chase_camera.h"
 #include "bike/ride_autopilot.h"
@@ -19,14 +22,17 @@
 
 void RegisterBikeComponents(engine::ComponentRegistry& registry) {
   registry.Add<BikeControl>("BikeControl");
+  registry.Add<BikeFeedback>("BikeFeedback", engine::NoFields);
   registry.Add<CharacterRip>("CharacterRip");
   registry.Add<ChaseCamera>("ChaseCamera");
+  registry.Add<PoliceLights>("PoliceLights");
   registry.Add<RideAutopilot>("RideAutopilot");
   registry.Add<RideStats>("RideStats", engine::NoFields);
+  registry.Add<Skidmarks>("Skidmarks");
+  registry.Add<WheelSkidmarks>("WheelSkidmarks");
   registry.Add<BikeCamera>("BikeCamera");
   registry.Add<BikeSwitch>("BikeSwitch");
   registry.Add<ChangeCamera>("ChangeCamera");
-  registry.Add<PoliceLights>("PoliceLights");
   registry.Add<RearLookAt>("RearLookAt");
   registry.Add<SmoothFollow>("SmoothFollow");
   registry.Add<BikeAnimation>("BikeAnimation");

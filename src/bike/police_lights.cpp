@@ -1,29 +1,48 @@
-// The light bar steps through its cycle on the game clock; the siren follows the bar.
+// The light bar's cycle and siren.
 #include "bike/police_lights.h"
 
-#include "platform/component_registry.h"
+#include "platform/random.h"
 #include "platform/time.h"
 
 void PoliceLights::Describe(engine::FieldTable<PoliceLights>& fields) {
   fields.field("activeLight", &PoliceLights::activeLight)
       .field("time", &PoliceLights::time)
       .field("policeAudioSource", &PoliceLights::policeAudioSource)
+      .field("policeAudioClips", &PoliceLights::policeAudioClips)
       .field("RedLights", &PoliceLights::RedLights)
-      .field("BlueLights", &PoliceLights::BlueLights);
+      .field("BlueLights", &PoliceLights::BlueLights)
+      .field("onIntensity", &PoliceLights::onIntensity);
 }
 
-void PoliceLights::Show(bool red, bool blue) {
-  for (auto& l : RedLights)
-    if (l) l->setEnabled(red);
-  for (auto& l : BlueLights)
-    if (l) l->setEnabled(blue);
+void PoliceLights::PutRandomClip() {
+  if (!policeAudioSource || policeAudioClips.empty()) return;
+  int pick = engine::Random::current().Range(0, static_cast<int>(policeAudioClips.size()));
+  policeAudioSource->clip = policeAudioClips[static_cast<size_t>(pick)];
+}
+
+void PoliceLights::Start() {
+  if (policeAudioClips.empty() || !policeAudioSource) return;
+  PutRandomClip();
+  policeAudioSource->loop = true;
+  policeAudioSource->Play();
+}
+
+void PoliceLights::SetLights(std::vector<engine::Ref<engine::Light>>& lights, bool on) {
+  for (auto& light : lights) {
+    if (!light) continue;
+    light->intensity = on ? onIntensity : 0.0f;
+    if (light->enabled() != on) light->setEnabled(on);
+  }
 }
 
 void PoliceLights::Update() {
-  engine::AudioSource* siren = policeAudioSource.get();
   if (!activeLight) {
-    if (siren && !siren->mute) siren->mute = true;
-    Show(false, false);
+    if (policeAudioSource && !policeAudioSource->mute) {
+      PutRandomClip();
+      policeAudioSource->mute = true;
+    }
+    SetLights(RedLights, false);
+    SetLights(BlueLights, false);
     return;
   }
   timer = engine::mathf::MoveTowards(timer, 0.0f, engine::Time::deltaTime() * time);
@@ -31,26 +50,29 @@ void PoliceLights::Update() {
     lightNum = lightNum >= 12 ? 1 : lightNum + 1;
     timer = 1.0f;
   }
-  if (siren) {
-    siren->mute = false;
-    if (!siren->isPlaying()) siren->Play();
+  if (policeAudioSource) {
+    policeAudioSource->mute = false;
+    if (!policeAudioSource->isPlaying()) policeAudioSource->Play();
   }
   switch (lightNum) {
     case 1:
     case 3:
-      Show(true, false);
+      SetLights(RedLights, true);
+      SetLights(BlueLights, false);
       break;
     case 5:
     case 7:
-      Show(false, true);
+      SetLights(BlueLights, true);
+      SetLights(RedLights, false);
       break;
     case 2:
     case 4:
     case 6:
     case 8:
-      Show(false, false);
+      SetLights(RedLights, false);
+      SetLights(BlueLights, false);
       break;
     default:
-      break;  // the four dark steps leave the lights as they are
+      break;  // 9 to 12: the bar stays dark
   }
 }

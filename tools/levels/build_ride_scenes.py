@@ -608,7 +608,15 @@ def scene(levels, mode, scene_names):
                             "tachometerNeedle": "Canvas/UIController/Dash/Gauge/Needle",
                             "barShiftGUI": "Canvas/UIController/Dash/NitroBar/Fill",
                             "speedText": "Canvas/UIController/Dash/Speed", "GearText": "Canvas/UIController/Dash/Gauge/Gear"}},
-                        {"type": "RidingKeys"}]},
+                        {"type": "RidingKeys"}, {"type": "AudioListener"},
+                        # Last on the camera, so it reads the view after the camera has moved this frame.
+                        {"type": "MobileMotionBlur", "dividend": 1.0, "motionBlurMaterial": {"shader": "motion_blur"}}]},
+        # Every tyre mark of the level; the vertices are world positions, so it stays at the origin.
+        {"name": "Skidmarks", "components": [
+            {"type": "MeshFilter"},
+            {"type": "MeshRenderer", "material": {"color": [1, 1, 1, 1], "transparent": True, "smoothness": 0.05},
+             "castShadows": False},
+            {"type": "Skidmarks"}]},
         {"name": "Gameplay", "components": [{"type": "GameplayManager", "_timeReset": 1.0,
                                              "bikeControll": ["bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"],
                                              "CharControll": ["riders/Rider0", "riders/Rider1", "riders/Rider2"],

@@ -1,0 +1,12 @@
+// A light band swept across a picture: _TimeController moves it from off the left edge (0) to off the
+// right edge (1); _Width is its width in picture widths, 0 for none.
+uniform float _Width;
+uniform float _TimeController;
+#pass
+void main() {
+  vec4 picture = texture(_MainTex, uv);
+  float along = uv.x + (uv.y - 0.5) * 0.4;  // leaning band
+  float centre = mix(-_Width, 1.0 + _Width, _TimeController);
+  float band = _Width > 0.0 ? 1.0 - smoothstep(0.0, _Width * 0.5, abs(along - centre)) : 0.0;
+  fragColor = vec4(picture.rgb + vec3(band * 0.6) * picture.a, picture.a);
+}
