@@ -7,6 +7,7 @@
 
 #include "bike/bike_fixture.h"
 #include "platform/audio.h"
+#include "app/subsystems.h"
 #include "platform/openal/openal_backend.h"
 
 namespace {
@@ -21,7 +22,9 @@ class BikeSoundRideTest : public testing_support::BikeFixture {
     auto backend = engine::OpenAlBackend::OpenLoopback(kRate, whyNot);
     if (!backend) GTEST_SKIP() << "OpenAL cannot open a loopback device here: " << whyNot;
     device_ = backend.get();
-    engine().AddSubsystem(std::make_unique<engine::AudioSystem>(std::move(backend)));
+    app::SubsystemChoices choices;
+    choices.audio = std::move(backend);
+    Restart(std::move(choices));
     ASSERT_NE(SpawnBike(), nullptr);
     bike().controlMode = ControlMode::touch;
     bike().activeControl = true;
