@@ -88,6 +88,9 @@ int Run(const Options& options, const Program& program) {
   for (const auto& hook : program.setupHooks) hook(options, engine);
 
   std::string first = options.scene;
+  for (const auto& choose : program.firstScene) {
+    if (first.empty()) first = choose(options, engine);
+  }
   if (first.empty() && !engine.scenes().buildList().empty()) first = engine.scenes().buildList().front();
   if (first.empty() || !engine.scenes().LoadSceneNow(first)) {
     std::cerr << "motorbike: cannot start in scene '" << first << "'\n";

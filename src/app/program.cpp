@@ -10,6 +10,7 @@ Program GameProgram() {
   program.components.push_back(RegisterGameComponents);
   AddAudioAndUi(program);
   AddRideOptions(program);
+  AddRideRun(program);
   AddServices(program);
   AddScriptRunner(program);
   AddRandomSeed(program);

@@ -27,6 +27,9 @@ using SetupHook = std::function<void(const Options&, engine::Engine&)>;
 using EarlyCommand = std::function<std::optional<int>(const Options&, const std::string& dataDir)>;
 // Adds figures to the --report line (the bike's distance, the frame cost, ...).
 using ReportContributor = std::function<void(engine::Engine&, engine::Json&)>;
+// Names the scene to start in when the command line names none (a ride chosen on the command line, say);
+// asked after the set-up steps, in order; the first name given wins, empty passes.
+using FirstSceneChooser = std::function<std::string(const Options&, engine::Engine&)>;
 // The windowed loop, provided by the desktop runtime. Returns the exit code.
 using WindowedRunner = std::function<int(const Options&, engine::Engine&)>;
 
@@ -36,6 +39,7 @@ struct Program {
   std::vector<EarlyCommand> earlyCommands;  // run in this order, before the player's data is opened
   std::vector<SetupHook> setupHooks;  // run in this order
   std::vector<ReportContributor> reportContributors;
+  std::vector<FirstSceneChooser> firstScene;
   WindowedRunner windowed;  // empty: a build without a window runs headless
 };
 
@@ -45,6 +49,7 @@ Program GameProgram();
 // The parts, each beside the code it belongs to.
 void AddAudioAndUi(Program& program);   // audio_ui_setup.cpp
 void AddRideOptions(Program& program);  // ride_options.cpp
+void AddRideRun(Program& program);      // ride_run.cpp
 void AddServices(Program& program);     // services_setup.cpp
 void AddScriptRunner(Program& program); // script_runner.cpp
 void AddRandomSeed(Program& program);   // random_seed.cpp

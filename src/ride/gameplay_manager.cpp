@@ -60,7 +60,10 @@ void GameplayManager::DefaultMotor() {
     contacts->SfxCoin = SfxCoin;
   }
   if (Config::physicMotor) Config::physicMotor->CurrentPosition = &spawn;
-  clone->transform().setRotation(engine::mathf::Euler(0.0f, 90.0f, 0.0f));
+  // The body is told too: it keeps its own pose and would otherwise carry on facing the template's way.
+  const engine::Quat heading = engine::mathf::Euler(0.0f, 90.0f, 0.0f);
+  clone->transform().setRotation(heading);
+  if (auto* body = clone->GetComponent<engine::Rigidbody>()) body->setRotation(heading);
   _CharacterRip = clone->GetComponent<CharacterRip>();
   Bike->controlMode = ControlMode::touch;
   Bike->activeControl = false;

@@ -1,0 +1,203 @@
+// What a ride costs. BM_ReplayedRide plays a shipped replay headless (bike, camera, contacts, HUD) and reports
+// how many times faster than real time the ride went. BM_BusiestRideFrame
+// draws the busiest level's ride under Mesa's software rasteriser at 1280x720 against an empty frame in the
+// same world, frame by frame, and counts draw calls and heap allocations per frame after warm-up.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/game_components.h"
+#include "core/config.h"
+#include "core/game_configration.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/physics_world.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/ui.h"
+#include "ride/finish_zone.h"
+#include "ride/gameplay_manager.h"
+#include "ride/ride_tape.h"
+#include "ride/ride_tape_deck.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Counts every allocation of the process, so a frame's heap use can be read off around it.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+const std::string kAssets = MOTORBIKE_ASSET_DIR;
+
+// Puts the tape deck on the ridden bike as the program's ride harness does: in its Start, right after the
+// ride set-up's, on the first frame of the scene.
+class TapeOnBike : public engine::Component {
+ public:
+  RideTape* tape = nullptr;
+  std::size_t* position = nullptr;
+  void Start() override {
+    if (!Config::gameplayManager || !Config::gameplayManager->Bike) return;
+    auto& deck = Config::gameplayManager->Bike->gameObject().AddComponent<RideTapeDeck>();
+    deck.tape = tape;
+    deck.position = position;
+  }
+};
+
+// The ride's own cost: the scene is loaded before the clock starts; then every frame of the replay runs
+// headless (bike physics, camera, contacts, HUD, coin effects), and the game seconds it covers are compared
+// with the wall time they took.
+void BM_ReplayedRide(benchmark::State& state, const std::string& replay) {
+  RideTape tape;
+  std::string error;
+  if (!tape.Load(kAssets + "/replays/" + replay + ".json", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const bool free = tape.mode == "free";
+  const int frames = static_cast<int>(static_cast<double>(tape.steps.size()) * tape.fixedStep * 60.0);
+  double wall = 0.0, game = 0.0;
+  bool finished = true;
+  for (auto _ : state) {
+    engine::Engine engine;
+    app::RegisterGameComponents(engine.components());
+    engine.AddSubsystem(std::make_unique<engine::AudioSystem>(nullptr));
+    engine::PhysicsWorld::Get();
+    engine::UiSystem::current();
+    engine::layers::LoadNames(kAssets + "/settings/layers.json");
+    engine.scenes().LoadBuildList(kAssets + "/settings/build.json");
+    engine.clock().setFixedDeltaTime(tape.fixedStep);
+    std::size_t position = 0;
+    engine.scenes().OnSceneLoaded([&](const engine::SceneInfo&) {
+      auto& harness = engine.world().CreateObject("Tape on bike").AddComponent<TapeOnBike>();
+      harness.tape = &tape;
+      harness.position = &position;
+    });
+    Config::_Mode = free ? MODE::FreeMode : MODE::StuntMode;
+    if (free) GameConfigration::SetCurrentLevelFree(tape.level - 1);
+    if (!free) GameConfigration::SetCurrentLevelStunt(tape.level - 1);
+    if (!engine.scenes().LoadSceneNow(free ? "Freemode" : "Stuntmode")) {
+      state.SkipWithError("the ride scene did not load");
+      return;
+    }
+    auto start = std::chrono::steady_clock::now();
+    engine.StepFrames(frames);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    game += frames / 60.0;
+    finished = finished && Config::finishZone && Config::finishZone->Win;
+  }
+  state.counters["x_real_time"] = game / wall;
+  state.counters["finished"] = finished ? 1.0 : 0.0;
+}
+
+struct Desktop {
+  std::unique_ptr<engine::Engine> engine;
+  engine::gl::GlRenderer* renderer = nullptr;
+};
+
+void Frame(Desktop& d) {
+  d.engine->StepFrames(1);
+  d.renderer->Present();
+  glFinish();
+}
+
+// The stunt arena at night (level 7) and the night city (free level 8) hold the most objects.
+void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  engine::WindowSettings settings;
+  settings.hidden = true;
+  settings.videoDriver = "offscreen";
+  std::string error;
+  auto window = engine::SdlWindow::Open(settings, error);
+  if (!window) {
+    state.SkipWithError(("no OpenGL context: " + error).c_str());
+    return;
+  }
+  state.SetLabel(window->glDescription());
+  Desktop d;
+  d.engine = std::make_unique<engine::Engine>();
+  app::RegisterGameComponents(d.engine->components());
+  d.renderer = &d.engine->AddSubsystem(
+      std::make_unique<engine::gl::GlRenderer>(std::move(window), d.engine->input(), d.engine->options().assetDir));
+  if (!d.renderer->ok()) {
+    state.SkipWithError(d.renderer->error().c_str());
+    return;
+  }
+  d.engine->AddSubsystem(std::make_unique<engine::AudioSystem>(nullptr));
+  engine::PhysicsWorld::Get();
+  engine::UiSystem::current();
+  engine::layers::LoadNames(kAssets + "/settings/layers.json");
+  d.engine->scenes().LoadBuildList(kAssets + "/settings/build.json");
+  Config::_Mode = mode;
+  if (mode == MODE::FreeMode) GameConfigration::SetCurrentLevelFree(levelIndex);
+  if (mode == MODE::StuntMode) GameConfigration::SetCurrentLevelStunt(levelIndex);
+  if (!d.engine->scenes().LoadSceneNow(mode == MODE::FreeMode ? "Freemode" : "Stuntmode")) {
+    state.SkipWithError("the ride scene did not load");
+    return;
+  }
+  // Mid-ride: the bike rolling along the level, the camera behind it.
+  for (int i = 0; i < 90; ++i) Frame(d);
+  engine::Camera* full = engine::Camera::main();
+  engine::GameObject& emptyView = d.engine->world().CreateObject("Empty View");
+  auto& empty = emptyView.AddComponent<engine::Camera>();
+  empty.cullingMask = 0;
+  empty.setEnabled(false);
+  using Clock = std::chrono::steady_clock;
+  auto timed = [&d] {
+    auto start = Clock::now();
+    Frame(d);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < 30; ++i) Frame(d);
+  std::vector<double> scene, nothing;
+  scene.reserve(100000);
+  nothing.reserve(100000);
+  long sceneAllocations = 0, sceneFrames = 0;
+  int drawCalls = 0;
+  for (auto _ : state) {
+    emptyView.transform().SetPositionAndRotation(full->transform().position(), full->transform().rotation());
+    full->setEnabled(true);
+    empty.setEnabled(false);
+    long before = allocations.load();
+    scene.push_back(timed());
+    sceneAllocations += allocations.load() - before;
+    ++sceneFrames;
+    drawCalls = d.renderer->stats().drawCalls;
+    full->setEnabled(false);
+    empty.setEnabled(true);
+    nothing.push_back(timed());
+    state.SetIterationTime(scene.back() + nothing.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  double s = median(scene), e = median(nothing);
+  state.counters["scene_ms"] = s * 1000.0;
+  state.counters["empty_ms"] = e * 1000.0;
+  state.counters["ratio"] = s / e;
+  state.counters["draw_calls"] = drawCalls;
+  state.counters["allocs_per_frame"] = static_cast<double>(sceneAllocations) / static_cast<double>(sceneFrames);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ReplayedRide, free_8, std::string("free_8"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ReplayedRide, stunt_7, std::string("stunt_7"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_8, MODE::FreeMode, 7)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
+BENCHMARK_CAPTURE(BM_BusiestRideFrame, stunt_7, MODE::StuntMode, 6)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
