@@ -3,6 +3,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/character_controller.h"
 #include "platform/component_registry.h"
 #include "platform/model.h"
 #include "platform/physics.h"
@@ -30,6 +31,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<CapsuleCollider>("CapsuleCollider");
   registry.Add<MeshCollider>("MeshCollider");
   registry.Add<WheelCollider>("WheelCollider");
+  registry.Add<CharacterController>("CharacterController");
   // audio.h
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener", NoFields);
