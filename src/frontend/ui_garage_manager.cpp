@@ -57,8 +57,12 @@ bool IsShown(const engine::Ref<engine::GameObject>& object) {
   return o && o->activeInHierarchy();
 }
 
-engine::Image* ButtonImage(const engine::Ref<engine::GameObject>& button) {
-  return button ? button->GetComponent<engine::Image>() : nullptr;
+// A level button's icon: its child "Icon" when it has one (the tile behind stays), else its own image.
+engine::Image* ButtonImage(const engine::GameObject* button) {
+  if (!button) return nullptr;
+  if (engine::Transform* icon = button->transform().Find("Icon"))
+    if (auto* image = icon->gameObject().GetComponent<engine::Image>()) return image;
+  return button->GetComponent<engine::Image>();
 }
 
 }  // namespace
@@ -203,7 +207,7 @@ void UIGarageManager::InitLevels(const std::vector<engine::Ref<engine::GameObjec
   const auto count = static_cast<std::int32_t>(buttons.size());
   engine::Image* currentImage = nullptr;
   if (current >= 0 && current < count) {
-    currentImage = ButtonImage(buttons[static_cast<size_t>(current)]);
+    currentImage = ButtonImage(buttons[static_cast<size_t>(current)].get());
   } else {
     engine::Log(std::string("UIGarageManager: the stored current ") + mode + " level " + std::to_string(current) +
                 " is not one of its " + std::to_string(count) + " levels; none is marked current");
@@ -214,7 +218,7 @@ void UIGarageManager::InitLevels(const std::vector<engine::Ref<engine::GameObjec
     if (!object) continue;
     engine::Button* button = object->GetComponent<engine::Button>();
     if (k > cleared) {
-      if (engine::Image* image = object->GetComponent<engine::Image>()) image->sprite = picture(2);
+      if (engine::Image* image = ButtonImage(object)) image->sprite = picture(2);
       if (button) button->interactable = false;
     } else {
       if (button) button->interactable = true;

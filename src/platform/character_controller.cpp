@@ -36,7 +36,10 @@ Vec3 CharacterController::MoveVector(float horizontal, float vertical, const Vec
   return length > 1.0f ? move / length : move;
 }
 
-void CharacterController::Awake() { EnsureBody(); }
+void CharacterController::Awake() {
+  EnsureBody();
+  if (!animation) animation = gameObject().GetComponentInChildren<Animation>();
+}
 
 void CharacterController::EnsureBody() {
   GameObject& object = gameObject();
