@@ -20,6 +20,11 @@ struct CharacterController::Backend {
   btKinematicCharacterController controller;
   PhysicsWorld::Impl* world = nullptr;
   float halfHeight = 0.9f;  // m, feet to the capsule's centre
+  // Bullet's controller rests the capsule twice its added margin (0.02 m) into the ground; the feet are
+  // reported that much higher, so a rider stands on the floor rather than in it.
+  static constexpr float kSink = 0.04f;
+  btVector3 Centre(const Vec3& feet) const { return ToBt(feet + Vec3(0.0f, halfHeight - kSink, 0.0f)); }
+  Vec3 Feet() const { return ToGlm(ghost.getWorldTransform().getOrigin()) - Vec3(0.0f, halfHeight - kSink, 0.0f); }
 };
 
 CharacterController::CharacterController() = default;
@@ -39,7 +44,7 @@ void CharacterController::OnEnable() {
   backend_->world = &impl;
   Vec3 feet = gameObject().transform().position();
   btTransform start = btTransform::getIdentity();
-  start.setOrigin(ToBt(feet + Vec3(0.0f, backend_->halfHeight, 0.0f)));
+  start.setOrigin(backend_->Centre(feet));
   backend_->ghost.setWorldTransform(start);
   backend_->ghost.setCollisionShape(&backend_->shape);
   backend_->ghost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
@@ -68,7 +73,7 @@ void CharacterController::Teleport(const Vec3& feet) {
   gameObject().transform().setPosition(feet);
   lastFeet_ = feet;
   if (backend_) {
-    backend_->controller.warp(ToBt(feet + Vec3(0.0f, backend_->halfHeight, 0.0f)));
+    backend_->controller.warp(backend_->Centre(feet));
     backend_->controller.reset(&backend_->world->world);
   }
 }
@@ -76,11 +81,11 @@ void CharacterController::Teleport(const Vec3& feet) {
 Vec3 CharacterController::StepBackend(const Vec3& feet, const Vec3& displacement, float dt) {
   Backend& b = *backend_;
   // Code moved the object since the last step: walk on from there.
-  if (glm::length(feet - lastFeet_) > 1e-4f) b.controller.warp(ToBt(feet + Vec3(0.0f, b.halfHeight, 0.0f)));
+  if (glm::length(feet - lastFeet_) > 1e-4f) b.controller.warp(b.Centre(feet));
   b.controller.setWalkDirection(ToBt(displacement));
   b.controller.updateAction(&b.world->world, dt);
   grounded_ = b.controller.onGround();
-  return ToGlm(b.ghost.getWorldTransform().getOrigin()) - Vec3(0.0f, b.halfHeight, 0.0f);
+  return b.Feet();
 }
 
 }  // namespace engine
