@@ -75,7 +75,7 @@ class GarageSceneTest : public testing_support::ServicesFixture {
   Manager& data() { return *Manager::instance; }
 
   static PickMotor& Stand(int id) {
-    engine::GameObject* object = engine::GameObject::Find("Stands/Stand" + std::to_string(id));
+    engine::GameObject* object = engine::GameObject::Find("Garage/Stands/Stand" + std::to_string(id));
     EXPECT_NE(object, nullptr);
     return *object->GetComponent<PickMotor>();
   }

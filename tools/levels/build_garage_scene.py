@@ -116,6 +116,7 @@ def set_pieces():
     for i, (x, z) in enumerate([(11.8, 3.5), (12.2, 2.7), (11.6, 1.9)]):
         pieces.append(box("Tyre%d" % (i + 1), [x, 0.15 + 0.0 * i, z], [0.7, 0.3, 0.7], [0.1, 0.1, 0.1], collider=False,
                           shape=1))
+    pieces.append({"name": "Stands", "components": [{"type": "CheckAvailableMotor"}], "children": [stand(i) for i in range(4)]})
     return fill("Garage", children=pieces)
 
 
@@ -138,7 +139,7 @@ def stand(i):
     return {"name": "Stand%d" % i, "position": [x, 0, 5.2],
             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.4, 2, 4.2], "center": [0, 1, -0.4]},
                            {"type": "PickMotor", "ID": i, "PriceToUnlock": price, "PriceReward": videos,
-                            "Available": "Stands/Stand%d/Available" % i}],
+                            "Available": "Garage/Stands/Stand%d/Available" % i}],
             "children": children}
 
 
@@ -190,10 +191,10 @@ def canvas(menu):
             comp["ActiveMode"] = True
 
     top = fill("TopBar", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 96]), children=[
-        fill("BtnBack", rect([0, 1], [0, 1], [0, 1], [24, -60], [200, 64]), image("button", [0.25, 0.27, 0.32, 0.95], True),
+        fill("BtnBack", rect([0, 1], [0, 1], [0, 1], [24, -60], [290, 64]), image("button", [0.25, 0.27, 0.32, 0.95], True),
              {"type": "Button", "onClick": [call("OnClickBack")]},
              children=[fill("Icon", rect([0, 0.5], [0, 0.5], [0, 0.5], [12, 0], [40, 40]), image("home", [1, 1, 1, 1])),
-                       fill("Text", rect([0, 0], [1, 1], [0.5, 0.5], [24, 0], [-56, 0]), text("HOME", 26))]),
+                       fill("Text", rect([0, 0], [1, 1], [0.5, 0.5], [24, 0], [-56, 0]), text("HOME", 24))]),
         fill("CoinCounter", rect([1, 1], [1, 1], [1, 1], [-110, -24], [220, 56]), image("rounded", [0, 0, 0, 0.5]),
              children=[fill("Icon", rect([0, 0.5], [0, 0.5], [0, 0.5], [10, 0], [40, 40]), image("coin", [1, 1, 1, 1])),
                        fill("txtCash", rect([0, 0], [1, 1], [0.5, 0.5], [22, 0], [-60, 0]), text("0", 30, align=5))]),
@@ -252,7 +253,6 @@ def main():
                         {"type": "GarageCamera", "offset": [0, 3.6, -6.6], "damping": 5}]},
     ] + music + [
         set_pieces(),
-        {"name": "Stands", "components": [{"type": "CheckAvailableMotor"}], "children": [stand(i) for i in range(4)]},
         {"name": "Player", "children": [{"name": "Spawn", "position": [0, 0.02, -2.5]}]},
         fill("Riders", children=[rider(i) for i in range(len(RIDER_MODELS))], active=False),
         {"name": "GarageLogic", "components": [{"type": "GarageManager", "LeftJoystick": "Canvas/UIController/Joystick",
