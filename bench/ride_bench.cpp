@@ -116,7 +116,8 @@ void Frame(Desktop& d) {
   glFinish();
 }
 
-// The stunt arena at night (level 7) and the night city (free level 8) hold the most objects.
+// The night city (free level 8) and the stunt arena at night (level 7) hold the most objects; the forest
+// (free level 5) the most trackside models under the sun's shadows.
 void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   engine::WindowSettings settings;
@@ -200,4 +201,5 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
 BENCHMARK_CAPTURE(BM_ReplayedRide, free_8, std::string("free_8"))->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ReplayedRide, stunt_7, std::string("stunt_7"))->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_8, MODE::FreeMode, 7)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
+BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_5, MODE::FreeMode, 4)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, stunt_7, MODE::StuntMode, 6)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();

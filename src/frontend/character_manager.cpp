@@ -7,6 +7,7 @@
 #include "frontend/rate_game.h"
 #include "frontend/ui_menu_controller.h"
 #include "frontend/wallet.h"
+#include "frontend/panel_switch.h"
 #include "platform/fields.h"
 #include "platform/engine.h"
 
@@ -30,10 +31,6 @@ void CharacterManager::Describe(engine::FieldTable<CharacterManager>& fields) {
 }
 
 namespace {
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
 
 void SetText(const engine::Ref<engine::Text>& text, std::string value) {
   if (engine::Text* t = text.get()) t->text = std::move(value);
@@ -136,17 +133,17 @@ void CharacterManager::InfomationCharacter() {
   }
   ChangeInformationCharacter();
   UIMenuController* menu = Config::menuController.get();
-  if (menu) SetActive(menu->BtnSelect, true);
+  if (menu) panel_switch::SetShown(menu->BtnSelect, true);
   _Character* entry = OwnershipOf(indexSelect);
   if (!entry || !menu) return;
   if (entry->Active) {
     Manager::instance->dataCharacter.currentCharacter = indexSelect;
-    SetActive(menu->BtnReward, false);
-    SetActive(menu->BtnBuy, false);
+    panel_switch::SetShown(menu->BtnReward, false);
+    panel_switch::SetShown(menu->BtnBuy, false);
   } else {
     const auto& rider = Character[static_cast<size_t>(indexSelect)]->m_player;
-    SetActive(menu->BtnBuy, rider.price > 0);
-    SetActive(menu->BtnReward, rider.priceVideo > 0);
+    panel_switch::SetShown(menu->BtnBuy, rider.price > 0);
+    panel_switch::SetShown(menu->BtnReward, rider.priceVideo > 0);
   }
 }
 
@@ -158,7 +155,7 @@ void CharacterManager::UnlockByCoin() {
   if (entry->Active || rider.price <= 0) return;
   UIMenuController* menu = Config::menuController.get();
   if (!Wallet::Spend(rider.price)) {
-    if (menu) SetActive(menu->UIGetCoin, true);
+    if (menu) panel_switch::SetShown(menu->UIGetCoin, true);
     return;
   }
   Manager* manager = Manager::instance.get();

@@ -9,7 +9,11 @@
 void DebugManager::Describe(engine::FieldTable<DebugManager>& fields) { fields.field("FPS", &DebugManager::FPS); }
 
 void DebugManager::Awake() {
-  if (instance) return;
+  if (instance) {
+    // A later copy (the menu loaded again) stays unregistered; switched off, it draws no second counter.
+    gameObject().SetActive(false);
+    return;
+  }
   instance = this;
   engine::DontDestroyOnLoad(&gameObject());
 }

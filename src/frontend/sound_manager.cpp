@@ -33,6 +33,15 @@ AudioManager* Audio() {
   return audio;
 }
 
+// The new state of a group, shown on its indicators and stored (1 on, 0 off).
+bool Flip(bool state, const engine::Ref<engine::GameObject>& on, const engine::Ref<engine::GameObject>& off,
+          const char* key) {
+  bool flipped = !state;
+  ShowPair(on, off, flipped);
+  engine::Prefs::SetInt(key, flipped ? 1 : 0);
+  return flipped;
+}
+
 }  // namespace
 
 void SoundManager::Awake() {
@@ -48,23 +57,17 @@ void SoundManager::StateAudio() {
 }
 
 void SoundManager::OnClickSFX(std::int32_t) {
-  AudioManager* audio = Audio();
-  if (!audio) return;
-  bool on = !audio->isSFX;
-  ShowPair(EnableSFx, DisableSFx, on);
-  audio->SetSFXVolume(on ? MaxVolume : MinVolume);
-  audio->isSFX = on;
-  engine::Prefs::SetInt(Constant::STATE_SOUND, on ? 1 : 0);
+  if (AudioManager* audio = Audio()) {
+    audio->isSFX = Flip(audio->isSFX, EnableSFx, DisableSFx, Constant::STATE_SOUND);
+    audio->SetSFXVolume(audio->isSFX ? MaxVolume : MinVolume);
+  }
 }
 
 void SoundManager::OnClickMusic(std::int32_t) {
-  AudioManager* audio = Audio();
-  if (!audio) return;
-  bool on = !audio->isMusic;
-  ShowPair(EnableMusic, DisbleMusic, on);
-  audio->SetMusicVolume(on ? MaxVolume : MinVolume);
-  audio->isMusic = on;
-  engine::Prefs::SetInt(Constant::STATE_MUSIC, on ? 1 : 0);
+  if (AudioManager* audio = Audio()) {
+    audio->isMusic = Flip(audio->isMusic, EnableMusic, DisbleMusic, Constant::STATE_MUSIC);
+    audio->SetMusicVolume(audio->isMusic ? MaxVolume : MinVolume);
+  }
 }
 
 void SoundManager::ReapplySFX(std::int32_t) {

@@ -10,6 +10,7 @@
 #include "frontend/ui_menu_controller.h"
 #include "frontend/wallet.h"
 #include "monetisation/ads_front.h"
+#include "frontend/panel_switch.h"
 #include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -28,10 +29,6 @@ void UILogin7Day::Describe(engine::FieldTable<UILogin7Day>& fields) {
 namespace {
 
 constexpr const char* kClaimed = "CLAIMED";
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
 
 }  // namespace
 
@@ -102,8 +99,8 @@ void UILogin7Day::SetUIStart() {
       ShowClaimed(i, true);
       ShowHighlight(i, false);
     }
-    SetActive(btnActiveClaim, false);
-    SetActive(btnActiveClaimX2, false);
+    panel_switch::SetShown(btnActiveClaim, false);
+    panel_switch::SetShown(btnActiveClaimX2, false);
     ShowClaimedText();
     isReady = false;
     return;
@@ -113,15 +110,15 @@ void UILogin7Day::SetUIStart() {
   std::int32_t slot = countLogin - 1;
   if (claimed) {
     ShowClaimed(slot, true);
-    SetActive(btnActiveClaim, false);
+    panel_switch::SetShown(btnActiveClaim, false);
     ShowClaimedText();
-    SetActive(btnActiveClaimX2, false);
+    panel_switch::SetShown(btnActiveClaimX2, false);
     isReady = false;
   } else {
     ShowHighlight(slot, true);
     isReady = true;
   }
-  if (countLogin == 3 || countLogin == 7) SetActive(btnActiveClaimX2, false);
+  if (countLogin == 3 || countLogin == 7) panel_switch::SetShown(btnActiveClaimX2, false);
 }
 
 void UILogin7Day::ButtonClaim(std::int32_t multiplier) {
@@ -146,8 +143,8 @@ void UILogin7Day::ButtonClaim(std::int32_t multiplier) {
   if (menu) menu->SetTextCash();
   if (Manager* manager = Manager::instance.get()) manager->ShowMessage(Constant::NOTI_SUCCESSFULLY);
   ShowClaimedText();
-  SetActive(btnActiveClaim, false);
-  SetActive(btnActiveClaimX2, false);
+  panel_switch::SetShown(btnActiveClaim, false);
+  panel_switch::SetShown(btnActiveClaimX2, false);
   isReady = false;
   ShowClaimed(countLogin - 1, true);
   ShowHighlight(countLogin - 1, false);

@@ -8,6 +8,7 @@
 #include "frontend/ui_login7_day.h"
 #include "frontend/wallet.h"
 #include "monetisation/ads_front.h"
+#include "frontend/panel_switch.h"
 #include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -41,19 +42,6 @@ void UIMenuController::Describe(engine::FieldTable<UIMenuController>& fields) {
       .method("OnclickGetCoin", &UIMenuController::OnclickGetCoin);
 }
 
-namespace {
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
-
-bool IsShown(const engine::Ref<engine::GameObject>& object) {
-  engine::GameObject* o = object.get();
-  return o && o->activeInHierarchy();
-}
-
-}  // namespace
-
 void UIMenuController::Awake() { Config::menuController = this; }
 
 void UIMenuController::Start() {
@@ -75,20 +63,20 @@ void UIMenuController::DefaultUi() {
   }
   CheckLogin7Day();
   CheckEnableButton7Day();
-  SetActive(UILoading, false);
-  SetActive(UIMenu, true);
-  SetActive(UISelectCharacter, false);
+  panel_switch::SetShown(UILoading, false);
+  panel_switch::SetShown(UIMenu, true);
+  panel_switch::SetShown(UISelectCharacter, false);
 }
 
 void UIMenuController::CheckLogin7Day() {
+  bool claimed = LoginManager::CheckClaimedLogin();  // the rollover first, so n is today's count
   std::int32_t n = LoginManager::GetCountDayLogin();
-  bool claimed = LoginManager::CheckClaimedLogin();
   // From count 8 on the sequence is over and the panel is left as the scene has it.
-  if (n <= UILogin7Day::kDays) SetActive(UI7Day, !claimed);
+  if (n <= UILogin7Day::kDays) panel_switch::SetShown(UI7Day, !claimed);
 }
 
 void UIMenuController::CheckEnableButton7Day() {
-  SetActive(BtnDaily, LoginManager::GetCountDayLogin() < LoginManager::kCountAfterTheLastDay);
+  panel_switch::SetShown(BtnDaily, LoginManager::GetCountDayLogin() < LoginManager::kCountAfterTheLastDay);
 }
 
 void UIMenuController::OnClickPlaySelection() {
@@ -98,8 +86,8 @@ void UIMenuController::OnClickPlaySelection() {
   ads::ShowAdUnit(
       [self] {
         if (UIMenuController* menu = self.get()) {
-          SetActive(menu->UIMenu, false);
-          SetActive(menu->UISelectCharacter, true);
+          panel_switch::SetShown(menu->UIMenu, false);
+          panel_switch::SetShown(menu->UISelectCharacter, true);
         }
       },
       Constant::FA_SELECTION);
@@ -111,8 +99,8 @@ void UIMenuController::OnClickBack() {
   ads::ShowAdUnit(
       [self] {
         if (UIMenuController* menu = self.get()) {
-          SetActive(menu->UIMenu, true);
-          SetActive(menu->UISelectCharacter, false);
+          panel_switch::SetShown(menu->UIMenu, true);
+          panel_switch::SetShown(menu->UISelectCharacter, false);
         }
       },
       Constant::FA_BACK);
@@ -122,7 +110,7 @@ void UIMenuController::OnClickSetting() {
   engine::Ref<UIMenuController> self(this);
   ads::ShowAdUnit(
       [self] {
-        if (UIMenuController* menu = self.get()) SetActive(menu->UISetting, true);
+        if (UIMenuController* menu = self.get()) panel_switch::SetShown(menu->UISetting, true);
       },
       Constant::FA_BACK);
 }
@@ -140,11 +128,11 @@ void UIMenuController::OnClickCloseUI(engine::GameObject* panel) {
       Constant::FA_CLOSEPOPUP);
 }
 
-void UIMenuController::OnClickDaily() { SetActive(UI7Day, true); }
+void UIMenuController::OnClickDaily() { panel_switch::SetShown(UI7Day, true); }
 
 void UIMenuController::OnClickPlay() {
-  SetActive(UILoading, true);
-  SetActive(UISelectCharacter, false);
+  panel_switch::SetShown(UILoading, true);
+  panel_switch::SetShown(UISelectCharacter, false);
 }
 
 void UIMenuController::OnClickUnlockByCoin() {
@@ -182,7 +170,7 @@ void UIMenuController::OnclickGetCoin(std::int32_t amount) {
         UIMenuController* menu = self.get();
         if (!menu) return;
         RateGame::OfferRating(menu->UIRate.get());
-        SetActive(menu->UIGetCoin, false);
+        panel_switch::SetShown(menu->UIGetCoin, false);
         menu->SetTextCash();
       },
       Constant::RW_GETCOIN);
@@ -191,35 +179,35 @@ void UIMenuController::OnclickGetCoin(std::int32_t amount) {
 engine::GameObject* UIMenuController::TopPopup() const {
   // The one drawn last is on top: rating over the coin offer over the login panel over the settings.
   for (const auto* panel : {&UIRate, &UIGetCoin, &UI7Day, &UISetting})
-    if (IsShown(*panel)) return panel->get();
+    if (panel_switch::IsShown(*panel)) return panel->get();
   return nullptr;
 }
 
 void UIMenuController::HandleKeys() {
   using engine::Input;
   using engine::Key;
-  if (IsShown(UILoading)) return;
+  if (panel_switch::IsShown(UILoading)) return;
   engine::GameObject* popup = TopPopup();
   if (Input::GetKeyDown(Key::Escape)) {
     if (popup && popup == UI7Day.get() && UILogin7Day::instance) {
       UILogin7Day::instance->CloseLogin();
     } else if (popup) {
       OnClickCloseUI(popup);
-    } else if (IsShown(UISelectCharacter)) {
+    } else if (panel_switch::IsShown(UISelectCharacter)) {
       OnClickBack();
     }
     return;
   }
   if (popup) return;
-  if (IsShown(UISelectCharacter)) {
+  if (panel_switch::IsShown(UISelectCharacter)) {
     CharacterManager* shop = Config::characterManager.get();
     int step = Input::GetKeyDown(Key::Right) ? 1 : Input::GetKeyDown(Key::Left) ? -1 : 0;
     if (shop && step != 0 && !shop->Character.empty()) {
       auto count = static_cast<std::int32_t>(shop->Character.size());
       shop->ClickCharacter(((shop->indexSelect + step) % count + count) % count);
     }
-    if (Input::GetKeyDown(Key::Return) && IsShown(BtnSelect)) OnClickPlay();
-  } else if (IsShown(UIMenu) && Input::GetKeyDown(Key::Return)) {
+    if (Input::GetKeyDown(Key::Return) && panel_switch::IsShown(BtnSelect)) OnClickPlay();
+  } else if (panel_switch::IsShown(UIMenu) && Input::GetKeyDown(Key::Return)) {
     OnClickPlaySelection();
   }
 }

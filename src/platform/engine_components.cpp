@@ -2,8 +2,10 @@
 #include "platform/engine_components.h"
 
 #include "platform/animation.h"
+#include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/character_controller.h"
+#include "platform/character_joint.h"
 #include "platform/component_registry.h"
 #include "platform/model.h"
 #include "platform/physics.h"
@@ -31,7 +33,10 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<CapsuleCollider>("CapsuleCollider");
   registry.Add<MeshCollider>("MeshCollider");
   registry.Add<WheelCollider>("WheelCollider");
+  registry.Add<CharacterJoint>("CharacterJoint");
   registry.Add<CharacterController>("CharacterController");
+  // animator.h
+  registry.Add<Animator>("Animator");
   // audio.h
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener", NoFields);

@@ -14,6 +14,7 @@
 namespace engine {
 
 class WheelCollider;
+class CharacterJoint;
 
 struct RayQuery {
   Vec3 origin{0.0f};
@@ -60,12 +61,16 @@ class PhysicsWorld : public Subsystem {
   void Disable(Collider& collider);
   void Enable(WheelCollider& wheel);
   void Disable(WheelCollider& wheel);
+  void Enable(CharacterJoint& joint);
+  void Disable(CharacterJoint& joint);
 
   // The backend, for backend code and benchmarks only (platform/bullet/bullet_world.h).
   struct Impl;
   Impl& impl() { return *impl_; }
 
  private:
+  // Joins and parts the joints' bodies as they become simulated or not (bullet_joints.cpp).
+  void SyncJoints();
   std::unique_ptr<Impl> impl_;
   int substeps_ = 1;
   bool stepping_ = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/mathf.h"
@@ -272,6 +273,20 @@ class Component : public Object {
   bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not
   bool destroyPending_ = false;
   size_t passSlot_ = 0;
+  // Which of the per-frame hooks (kFixedUpdateHook, ...) the component's type overrides: a pass skips
+  // the others without walking up their hierarchy. All set unless the type is known when it is added.
+  unsigned char frameHooks_ = 0xff;
+
+ public:
+  static constexpr unsigned char kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+  template <class T>
+  static constexpr unsigned char FrameHooksOf() {
+    unsigned char hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdateHook;
+    return hooks;
+  }
 };
 
 // Clones. Every Awake of the copy runs before these return; Start waits for the copy's first frame.
@@ -289,7 +304,9 @@ void DontDestroyOnLoad(GameObject* object);
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
-  return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->frameHooks_ = Component::FrameHooksOf<T>();
+  return static_cast<T&>(Attach(std::move(component)));
 }
 
 template <class T>

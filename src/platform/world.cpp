@@ -242,15 +242,17 @@ void World::RunPendingStarts() {
   }
 }
 
-#define MOTORBIKE_PASS(HOOK)                                                                       \
+// A component whose type does not have the hook is passed over before its hierarchy is looked at.
+#define MOTORBIKE_PASS(HOOK, BIT)                                                                  \
   for (size_t i = 0, n = passList_.size(); i < n; ++i) {                                           \
     Component* c = passList_[i];                                                                   \
-    if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) Dispatch(*c, HOOK);    \
+    if (c && (c->frameHooks_ & (BIT)) && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) \
+      Dispatch(*c, HOOK);                                                                          \
   }
 
-void World::FixedUpdatePass() { MOTORBIKE_PASS(Hook::FixedUpdate) }
-void World::UpdatePass() { MOTORBIKE_PASS(Hook::Update) }
-void World::LateUpdatePass() { MOTORBIKE_PASS(Hook::LateUpdate) }
+void World::FixedUpdatePass() { MOTORBIKE_PASS(Hook::FixedUpdate, Component::kFixedUpdateHook) }
+void World::UpdatePass() { MOTORBIKE_PASS(Hook::Update, Component::kUpdateHook) }
+void World::LateUpdatePass() { MOTORBIKE_PASS(Hook::LateUpdate, Component::kLateUpdateHook) }
 #undef MOTORBIKE_PASS
 
 void World::BroadcastApplicationPause(bool paused) {

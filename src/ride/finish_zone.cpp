@@ -1,5 +1,6 @@
 #include "ride/finish_zone.h"
 
+#include "bike/chase_camera.h"
 #include "core/config.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
@@ -21,7 +22,7 @@ void FinishZone::Start() {
   Objectcamera = engine::GameObject::Find("Main Camera");
   if (Objectcamera) {
     camera = Objectcamera->GetComponent<engine::Camera>();
-    enableCam = Objectcamera->GetComponent<ChaseCamera>();
+    enableCam = Objectcamera->GetComponent<BikeCamera>();
   }
   if (AudioWin) AudioWin->Stop();
 }
@@ -45,8 +46,9 @@ void FinishZone::CameraWin() {
   engine::Log("Check Collider");
   isSlow = true;
   if (Objectcamera) {
-    // The follow camera would pull the shot back behind the bike every frame; the win shot owns the camera.
+    // The ride camera would pull the shot back behind the bike every frame; the win shot owns the camera.
     if (enableCam) enableCam->setEnabled(false);
+    if (auto* chase = Objectcamera->GetComponent<ChaseCamera>()) chase->setEnabled(false);
     if (CameraPosition) engine::Tweens::Move(*Objectcamera, CameraPosition->position(), timeChange);
     if (camera) {
       engine::Ref<engine::Camera> cam = camera;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bike/bike_control.h"
-#include "bike/chase_camera.h"
+#include "bike/bike_camera.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -18,7 +18,7 @@ class FinishZone : public engine::Component, public IWin {
   float timeChange = 2.0f;                        // seconds the camera takes to get there
   engine::Ref<engine::GameObject> Objectcamera;   // "Main Camera", found at start
   engine::Ref<engine::Camera> camera;
-  engine::Ref<ChaseCamera> enableCam;             // the follow camera on that object
+  engine::Ref<BikeCamera> enableCam;              // the ride camera on that object
   engine::Ref<BikeControl> player;                // the ridden bike
   engine::Ref<engine::Rigidbody> RigidPlayer;
   engine::Ref<engine::AudioSource> AudioWin;      // the win jingle

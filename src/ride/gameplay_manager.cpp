@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bike/bike_camera.h"
 #include "bike/chase_camera.h"
 #include "core/config.h"
 #include "core/manager.h"
@@ -16,6 +17,7 @@ void GameplayManager::Describe(engine::FieldTable<GameplayManager>& fields) {
       .field("CharControll", &GameplayManager::CharControll)
       .field("FxCoin", &GameplayManager::FxCoin)
       .field("SfxCoin", &GameplayManager::SfxCoin)
+      .field("seat", &GameplayManager::seat)
       .method("DefaultMotor", &GameplayManager::DefaultMotor)
       .method("LinkIK", &GameplayManager::LinkIK);
 }
@@ -70,19 +72,36 @@ void GameplayManager::DefaultMotor() {
   engine::StartCoroutine(*this, TimeReset(_timeReset));
   if (CurrentCharacter >= 0 && CurrentCharacter < static_cast<int>(CharControll.size()) &&
       CharControll[static_cast<size_t>(CurrentCharacter)]) {
-    const engine::Template& rider = *CharControll[static_cast<size_t>(CurrentCharacter)];
-    Char = engine::Instantiate(rider, engine::Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
-    LinkIK();
-    ListCharacter.push_back(Char);
+    // The rider sits on the bike's body, so he leans and pitches with it until a crash throws him off.
+    engine::Transform* body = Bike->bikeSetting.MainBody.get();
+    engine::Transform& on = body ? *body : clone->transform();
+    engine::GameObject* rider = engine::Instantiate(*CharControll[static_cast<size_t>(CurrentCharacter)],
+                                                    on.TransformPoint(seat), on.rotation(), &on);
+    if (rider) rider->transform().setLocalPosition(seat);
+    Char = rider ? rider->GetComponent<BikeAnimation>() : nullptr;
+    if (Char) {
+      Char->BikeScript = Bike;
+      LinkIK();
+      ListCharacter.push_back(Char);
+    } else {
+      engine::Log("GameplayManager: rider template " + std::to_string(CurrentCharacter) + " has no BikeAnimation");
+    }
   }
   ListMotor.push_back(Bike);
   SetupCamera();
 }
 
-// The rider's hand, foot, body and ray-check targets are taken from the bike's attachment points once the
-// rider component exists; until then the rider is only placed.
+// The bike's attachment points, in CharacterRip's order: grips, pegs, the bike's root, the ray-check point.
 void GameplayManager::LinkIK() {
   if (!_CharacterRip || !Char) return;
+  const auto& a = _CharacterRip->AllTranform;
+  Char->IKPoints.rightHand = a[0];
+  Char->IKPoints.leftHand = a[1];
+  Char->IKPoints.rightFoot = a[2];
+  Char->IKPoints.leftFoot = a[3];
+  Char->myBike = a[4];
+  Char->eventPoint = a[5];
+  Char->crashSound = _CharacterRip->audioSource ? _CharacterRip->audioSource->GetComponent<engine::AudioSource>() : nullptr;
 }
 
 engine::Routine GameplayManager::TimeReset(float time) {
@@ -91,7 +110,13 @@ engine::Routine GameplayManager::TimeReset(float time) {
 }
 
 void GameplayManager::SetupCamera() {
+  if (!Bike) return;
+  engine::Transform* rider = Char ? &Char->transform() : nullptr;
+  if (Config::bikeCamera) {
+    Config::bikeCamera->SetupCamera(&Bike->transform(), rider);
+    return;
+  }
+  // A scene with the plain chase view instead of the ride camera.
   engine::GameObject* camera = engine::GameObject::Find("Main Camera");
-  if (!camera || !Bike) return;
-  if (auto* chase = camera->GetComponent<ChaseCamera>()) chase->target = &Bike->transform();
+  if (auto* chase = camera ? camera->GetComponent<ChaseCamera>() : nullptr) chase->target = &Bike->transform();
 }

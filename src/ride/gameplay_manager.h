@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bike/bike_animation.h"
 #include "bike/bike_control.h"
 #include "bike/character_rip.h"
 #include "platform/audio.h"
@@ -20,12 +21,13 @@ class GameplayManager : public engine::Component {
   std::int32_t CurrentMotor = 0;      // index of the selected bike
   float _timeReset = 1.0f;            // seconds after the spawn during which the bike ignores the controls
   std::vector<engine::Ref<BikeControl>> ListMotor;            // entry 0 is the ridden bike
-  std::vector<engine::Ref<engine::GameObject>> ListCharacter;  // riders spawned in this ride
+  std::vector<engine::Ref<BikeAnimation>> ListCharacter;      // riders spawned in this ride
   std::vector<const engine::Template*> bikeControll;           // bike templates by bike ID
   std::vector<const engine::Template*> CharControll;           // rider templates by rider ID
   engine::Ref<BikeControl> Bike;
   engine::Ref<CharacterRip> _CharacterRip;
-  engine::Ref<engine::GameObject> Char;
+  engine::Ref<BikeAnimation> Char;
+  engine::Vec3 seat{0.0f, 0.8f, 0.4f};  // the rider's place on the bike's MainBody (m, local)
   // The coin effect and sound the bike's contact handler plays, for bike templates that bring none.
   engine::Ref<engine::ParticleSystem> FxCoin;
   engine::Ref<engine::AudioSource> SfxCoin;

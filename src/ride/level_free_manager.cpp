@@ -6,6 +6,7 @@
 #include "core/constant.h"
 #include "core/game_configration.h"
 #include "core/manager.h"
+#include "monetisation/tracking_event.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -95,8 +96,13 @@ void LevelFreeManager::Compelete(bool free) {
     if (ui->UIWin) ui->UIWin->SetActive(true);
   }
   Invoke("EnableHomevsNext", 3.0f);
-  // The funnel counters (CountLevelFree / CountLevelStunt, level number index + 1) join here once the
-  // funnel analytics exist.
+  if (TrackingEvent* funnel = TrackingEvent::instance.get()) {
+    if (free) {
+      funnel->CountLevelFree(index + 1);
+    } else {
+      funnel->CountLevelStunt(index + 1);
+    }
+  }
   Itemlevel* level = free ? itemlevelFree.get() : itemLevelStunt.get();
   if (level) LogEvent(std::string(Constant::STARTLEVEL) + level->TextForm());
 }

@@ -1,11 +1,14 @@
 #include "ride/physic_motor.h"
 
+#include "bike/bike_animation.h"
 #include "bike/bike_control.h"
+#include "bike/change_camera.h"
 #include "core/config.h"
 #include "core/constan_tag.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
 #include "ride/finish_zone.h"
+#include "ride/gameplay_manager.h"
 #include "ride/i_collider_camera.h"
 #include "ride/i_win.h"
 #include "ride/ui_game_manager.h"
@@ -22,7 +25,11 @@ void PhysicMotor::Awake() { Config::physicMotor = this; }
 void PhysicMotor::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& o = other.gameObject();
   // The interface calls come first and do not stop the tag's reaction.
-  if (auto* zone = o.GetComponent<IColliderCamera>()) zone->CameraSlow();
+  if (auto* zone = o.GetComponent<IColliderCamera>()) {
+    zone->CameraSlow();
+  } else if (auto* slowMotion = o.GetComponent<ChangeCamera>()) {
+    slowMotion->CameraSlow();  // the bike folder's camera zone, the same contract
+  }
   if (auto* finish = o.GetComponent<IWin>()) finish->CameraWin();
 
   if (o.CompareTag(ConstanTag::DEADZONE)) {
@@ -42,7 +49,12 @@ void PhysicMotor::EnterDeadZone() {
   // Falling off after the finish cannot take the win away.
   if (Config::finishZone && Config::finishZone->Win) return;
   Dead = true;
-  // The rider's fall (rest timer, ragdoll, animator off) joins here once the bike carries a rider.
+  GameplayManager* gameplay = Config::gameplayManager.get();
+  if (BikeAnimation* rider = gameplay ? gameplay->Char.get() : nullptr) {
+    rider->timer = rider->RestTime;
+    rider->DisableRagdoll(true);
+    if (rider->animator) rider->animator->setEnabled(false);
+  }
   if (auto* bike = GetComponent<BikeControl>()) bike->crash = true;
   engine::StartCoroutine(*this, ReSpawn(2.0f));
 }

@@ -9,7 +9,6 @@
 #include "ride/itemlevel.h"
 #include "ride/level_free_manager.h"
 #include "ride/physic_motor.h"
-#include "ride/ride_touch_pad.h"
 #include "ride/ui_game_manager.h"
 
 void RegisterRideComponents(engine::ComponentRegistry& registry) {
@@ -20,6 +19,5 @@ void RegisterRideComponents(engine::ComponentRegistry& registry) {
   registry.Add<Itemlevel>("Itemlevel");
   registry.Add<LevelFreeManager>("LevelFreeManager");
   registry.Add<PhysicMotor>("PhysicMotor");
-  registry.Add<RideTouchPad>("RideTouchPad");
   registry.Add<UIGameManager>("UIGameManager");
 }

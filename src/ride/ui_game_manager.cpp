@@ -8,6 +8,7 @@
 #include "core/manager.h"
 #include "monetisation/ads_front.h"
 #include "platform/component_registry.h"
+#include "frontend/sound_manager.h"
 #include "platform/scenes.h"
 #include "ride/anim_coin.h"
 #include "ride/level_free_manager.h"
@@ -126,13 +127,15 @@ void UIGameManager::OnClickX3Coin() {
       Constant::RW_X3COIN);
 }
 
-// The sound toggle that follows belongs to the audio settings, which join here once they exist.
+// Once the cover is gone the ride's sound effects come back as the player set them. (Flipping the setting
+// here, as a toggle would, changed the player's choice on every ride.)
 void UIGameManager::HidePannelLoading() {
   if (Manager::instance) {
     Manager::instance->UnActicve(UILoadingReplay.get());
   } else {
     Show(UILoadingReplay, false);
   }
+  if (Config::soundManager) Config::soundManager->ReapplySFX(0);
 }
 
 bool UIGameManager::checkRate(int IndexLevel) {

@@ -3,6 +3,8 @@
 // before the rollover, counts past the seventh day, second claims, a panel left open over midnight).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "frontend/login_manager.h"
 #include "menu_scene_fixture.h"
 
@@ -254,6 +256,21 @@ TEST_F(LoginPanelTest, ClosingThePanelKeepsTheRatingPanelHiddenUnlessTheSessionR
     EXPECT_EQ(Shown(menu().UIRate), c.rating);
     Restart();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginPanelTest, AFullWalletStopsAtTheLargestBalanceInsteadOfWrappingRound) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  SetNow(2026, 3, 5);
+  StoreCoins(kMax - 100);
+  Open();
+  login().ButtonClaim(1);
+  EXPECT_EQ(Coins(), kMax);
+  EXPECT_EQ(manager().database->TotalCoin(), kMax) << "the 100 that fitted are booked as earned";
+  EXPECT_EQ(menu().txtCash->text, std::to_string(kMax));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "app/script_runner.h"
 #include "core/config.h"
 #include "core/manager.h"
 #include "frontend/character_manager.h"
@@ -16,6 +15,7 @@
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "support/scene_fixture.h"
+#include "support/script_play.h"
 
 namespace menu_testing {
 
@@ -87,15 +87,7 @@ class MenuSceneTest : public testing_support::SceneFixture {
   static std::int32_t Coins() { return Wallet::Balance(); }
 
   // Plays a run script (the --script steps) to its end, as the program would.
-  void Play(const std::string& script) {
-    std::string error;
-    auto steps = app::ParseScript(engine::Json::parse(script), error);
-    ASSERT_TRUE(error.empty()) << error;
-    auto& runner = engine().AddSubsystem(std::make_unique<app::ScriptRunner>(std::move(steps), false));
-    for (int frame = 0; frame < 6000 && !runner.done(); ++frame) Step();
-    ASSERT_TRUE(runner.done());
-    EXPECT_TRUE(runner.errors().empty()) << runner.errors().front();
-  }
+  void Play(const std::string& script) { testing_support::PlayScript(engine(), script); }
 };
 
 }  // namespace menu_testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/constant.h"
+#include "monetisation/tracking_event.h"
 #include "ride/anim_coin.h"
 #include "ride_fixture.h"
 
@@ -50,7 +51,12 @@ TEST_F(RideResultsTest, WinPanelShowsTwoSecondsAfterTheFinishAndHomeNextThreeSec
 }
 
 TEST_F(RideResultsTest, NextStoresTheNextLevelCreditsCoinAndReloadsThroughTheArrivingCoin) {
+  world().CreateObject("Funnel").AddComponent<TrackingEvent>();  // alive from the splash in a real run
   FinishLevel(4);
+  StepSeconds(2.1);
+  bool reported = false;
+  for (const auto& e : events()) reported = reported || e.name == "fs_level_win_5_Free";
+  EXPECT_TRUE(reported) << "completing level index 4 counts level number 5 in the funnel";
   Manager::instance->MaxlevelFreeMode = 5;  // six levels, as the garage would offer them
   ToButtons();
   const int before = wallet();

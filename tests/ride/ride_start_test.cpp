@@ -3,6 +3,7 @@
 // _timeReset has passed.
 #include <gtest/gtest.h>
 
+#include "bike/bike_camera.h"
 #include "ride/itemlevel.h"
 #include "ride_fixture.h"
 
@@ -39,6 +40,26 @@ TEST_F(RideStartTest, BikeSpawnsAtTheSpawnPointFacingNinetyDegreesOnARotatedSpaw
   EXPECT_EQ(Config::physicMotor->CurrentPosition.get(), &spawn) << "the spawn is the first respawn point";
   ASSERT_EQ(Config::gameplayManager->ListMotor.size(), 1u);
   EXPECT_EQ(Config::gameplayManager->ListMotor[0].get(), &bike());
+}
+
+TEST_F(RideStartTest, TheSelectedRiderIsSeatedLinkedToTheBikesPointsAndTheCameraFollowsTheBike) {
+  StartRide(MODE::StuntMode, 0);
+  GameplayManager& gameplay = *Config::gameplayManager;
+  ASSERT_TRUE(gameplay.Char);
+  ASSERT_TRUE(gameplay._CharacterRip);
+  BikeAnimation& rider = *gameplay.Char;
+  const auto& points = gameplay._CharacterRip->AllTranform;
+  EXPECT_EQ(rider.IKPoints.rightHand.get(), points[0].get());
+  EXPECT_EQ(rider.IKPoints.leftHand.get(), points[1].get());
+  EXPECT_EQ(rider.IKPoints.rightFoot.get(), points[2].get());
+  EXPECT_EQ(rider.IKPoints.leftFoot.get(), points[3].get());
+  EXPECT_EQ(rider.myBike.get(), points[4].get());
+  EXPECT_EQ(rider.eventPoint.get(), points[5].get());
+  EXPECT_EQ(rider.BikeScript.get(), &bike());
+  EXPECT_TRUE(rider.transform().IsChildOf(bike().transform())) << "he rides on the bike";
+  ASSERT_EQ(gameplay.ListCharacter.size(), 1u);
+  ASSERT_TRUE(Config::bikeCamera);
+  EXPECT_EQ(Config::bikeCamera->target.get(), &bike().transform());
 }
 
 TEST_F(RideStartTest, ControlsStayDeadForTimeResetThenRespond) {

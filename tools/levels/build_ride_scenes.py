@@ -33,10 +33,17 @@ def mesh(shape, size, color, texture=None, tiling=None, emissive=None, shadows=T
     return c
 
 
-def obj(name, pos, comps=None, rot=None, tag=None, layer=None, children=None, active=None):
+def model(name, shadows=False):
+    """A piece of the track kit (assets/models/kit_*.glb)."""
+    return {"type": "Model", "model": f"models/kit_{name}.glb", "castShadows": shadows}
+
+
+def obj(name, pos, comps=None, rot=None, tag=None, layer=None, children=None, active=None, scale=None):
     o = {"name": name, "position": [r(p) for p in pos]}
     if rot:
         o["rotation"] = [r(x) for x in rot]
+    if scale:
+        o["scale"] = [r(x) for x in scale]
     if tag:
         o["tag"] = tag
     if layer:
@@ -125,7 +132,7 @@ class Level:
             self.dead_zone(gx + gap / 2, gy + depth / 2, gap, depth, visible=self.theme.get("pit"))
         self.ramp(self.y / math.sin(math.radians(landing)), -landing)
 
-    def bumps(self, count, spacing=6.0, diameter=1.6, sunk=0.68):
+    def bumps(self, count, spacing=6.0, diameter=4.0, sunk=1.88):
         for i in range(count):
             x = self.x + spacing * (i + 0.5)
             self.items.append(obj(self.id("Bump"), (x, self.y - sunk, 0), [
@@ -159,7 +166,7 @@ class Level:
     def checkpoint(self):
         self.items.append(obj(self.id("CheckPoint"), (self.x, self.y + 2.0, 0), [
             {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 4.0, self.width]}], tag="CheckPoint",
-            children=[self.arch((0.15, 0.6, 1.0), 0.0)]))
+            children=[obj("Arch", (0, -2.0, 0), [model("checkpoint")], rot=(0, 90, 0))]))
 
     def arch(self, color, y0, name="Arch", checker=False):
         w = self.width / 2 + 0.4
@@ -176,7 +183,7 @@ class Level:
             {"type": "FinishZone", "CameraPosition": f"Levels/{self.name}/Finish/CameraPosition", "timeChange": time_change,
              "AudioWin": f"Levels/{self.name}/Finish/Jingle"}],
             tag="Finishgame", children=[
-                self.arch((0.9, 0.1, 0.1), 0.0, "Gate", checker=True),
+                obj("Gate", (0, -2.0, 0), [model("finish")], rot=(0, 90, 0)),
                 obj("CameraPosition", camera_offset),
                 obj("Jingle", (0, 0, 0), [{"type": "AudioSource", "playOnAwake": False, "clip": "win"}])]))
         self.straight(120)  # room to roll out after the line, then a barrier
@@ -220,18 +227,17 @@ def building(level, x, z, i, j):
 
 def tree(level, x, z, i, j):
     h = 4 + j * 4
-    g = level.theme.get("leaves", (0.2, 0.45, 0.2))
     gy = level.theme.get("ground_y", 0)
-    return obj(level.id("Tree"), (x, gy, z), children=[
-        obj("Trunk", (0, h * 0.3, 0), [mesh(CYLINDER, (0.5, h * 0.6, 0.5), (0.4, 0.28, 0.18))]),
-        obj("Crown", (0, h * 0.75, 0), [mesh(SPHERE, (h * 0.6, h * 0.7, h * 0.6), g)])])
+    kind = "tree_pine" if (i + level.n) % 3 else "tree_round"
+    k = h / 6.5
+    return obj(level.id("Tree"), (x, gy, z), [model(kind)], rot=(0, i * 53 % 360, 0), scale=(k, k, k))
 
 
 def rock(level, x, z, i, j):
     s = 1.5 + j * 4
     gy = level.theme.get("ground_y", 0)
-    return obj(level.id("Rock"), (x, gy + s * 0.3, z), [mesh(SPHERE, (s * 1.3, s * 0.8, s), level.theme.get("rock", (0.5, 0.47, 0.43)))],
-               rot=(0, i * 37 % 360, 0))
+    k = s / 1.6
+    return obj(level.id("Rock"), (x, gy, z), [model("rock")], rot=(0, i * 37 % 360, 0), scale=(k, k * 0.8, k))
 
 
 def container(level, x, z, i, j):
@@ -252,7 +258,7 @@ def lamp(level, x, z, i, j):
 
 
 def cone(level, x, z, i, j):
-    return obj(level.id("Cone"), (x, level.y + 0.4, z), [mesh(CYLINDER, (0.4, 0.8, 0.4), (1.0, 0.45, 0.05))])
+    return obj(level.id("Cone"), (x, level.y, z), [model("cone")])
 
 
 def fence(level, x, z, i, j):
@@ -266,14 +272,15 @@ def level_object(level, index, mode_name):
                 "groundColor": theme["groundsky"], "ambientIntensity": theme.get("ambient", 0.45),
                 "fogDensity": theme.get("fog", 0.006)}
     sun = {"type": "Light", "intensity": theme.get("sun", 1.1), "color": theme.get("suncolor", [1, 0.97, 0.9]),
-           "shadows": True}
+           "shadows": theme.get("shadows", not theme.get("night"))}  # a night's moon casts none worth its cost
     children = [obj("Spawn", (0, level.spawn_y + 0.9, 0), rot=(0, 45 + 30 * index, 0)),
                 obj("Sky", (0, 0, 0), [settings]),
                 obj("Sun", (0, 0, 0), [sun], rot=theme.get("sunrot", (50, -30, 0)))]
     if theme.get("ground") is not None:
         gy = theme.get("ground_y", 0.0)
         length = level.x + 300
-        children.append(obj("Ground", (length / 2 - 150, gy - 0.5, 0), [
+        # A little below the road, so the road is always the surface drawn where both lie.
+        children.append(obj("Ground", (length / 2 - 150, gy - 0.53, 0), [
             {"type": "BoxCollider", "size": [r(length), 1, 400]},
             mesh(BOX, (length, 1, 400), theme["ground"], theme.get("groundtex"), [0.1, 0.1], shadows=False)],
             tag="dirt", layer="Track"))
@@ -307,7 +314,7 @@ HARBOUR = {"surface": "street", "road": (0.42, 0.36, 0.3), "texture": "stripes",
            "block": (0.35, 0.3, 0.26), "bump": (0.4, 0.36, 0.3), "sky": [0.4, 0.55, 0.75], "horizon": [0.78, 0.82, 0.86],
            "groundsky": [0.3, 0.35, 0.4], "ground": None, "water": True, "water_y": -4.0, "ground_y": -3.0,
            "fog": 0.008, "buildings": [(0.6, 0.3, 0.2)]}
-FOREST = dict(QUARRY, ground=(0.25, 0.42, 0.2), groundtex="grass", leaves=(0.12, 0.36, 0.15), sky=[0.35, 0.55, 0.8],
+FOREST = dict(QUARRY, shadows=False, ground=(0.25, 0.42, 0.2), groundtex="grass", leaves=(0.12, 0.36, 0.15), sky=[0.35, 0.55, 0.8],
               horizon=[0.7, 0.8, 0.75], fog=0.01)
 CANYON = dict(QUARRY, road=(0.7, 0.45, 0.3), ground=(0.78, 0.5, 0.32), rock=(0.7, 0.4, 0.28), sky=[0.55, 0.45, 0.6],
               horizon=[1.0, 0.65, 0.4], groundsky=[0.6, 0.4, 0.3], sunrot=(12, -80, 0), suncolor=[1.0, 0.7, 0.45],
@@ -368,7 +375,7 @@ def free_levels():
     l.spawn_y = 0
     l.straight(80); l.coins(6, 4); l.bumps(4, 7); l.straight(60); l.checkpoint(); l.coins(4, 3, height=1.0)
     l.jump(2.0, 5.0); l.straight(40); l.bumps(5, 6); l.straight(40); l.coins(6, 4); l.straight(30); l.finish()
-    l.items += side_rows(l, tree, 0, l.x, 9, 8, 5)
+    l.items += side_rows(l, tree, 0, l.x, 16, 9, 6)
     l.items += side_rows(l, rock, 0, l.x, 40, 14, 8, seed=3)
     out.append(l)
 
@@ -391,8 +398,8 @@ def free_levels():
     l.straight(90); l.coins(8, 4); l.bumps(4, 6); l.straight(40); l.checkpoint(); l.table(30, 3.0); l.straight(40)
     l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.table(25, 2.0)
     l.straight(40); l.finish()
-    l.items += side_rows(l, building, 0, l.x, 22, 20, 4)
-    l.items += side_rows(l, lamp, 0, l.x, 30, 5.5)
+    l.items += side_rows(l, building, 0, l.x, 26, 20, 4)
+    l.items += side_rows(l, lamp, 0, l.x, 40, 5.5)
     out.append(l)
     return out
 
@@ -489,16 +496,31 @@ def button(name, rt, label, sprite="button", color=(0.95, 0.55, 0.1, 1), calls=(
 
 def hud(mode_scene_names):
     C = "Canvas"
-    pad_button = lambda name, pos, anchor, icon, method: ui(name, rect(anchor, anchor, pos, (120, 120)), [
-        image("circle", (1, 1, 1, 0.35)),
-        {"type": "Button", "onDown": [call(method, "RideTouchPad", f"{C}/UIController", True)],
-         "onUp": [call(method, "RideTouchPad", f"{C}/UIController", False)]}],
-        [ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (64, 64)), [image(icon, raycastTarget=False)])])
-    controller = ui("UIController", rect((0, 0), (1, 1)), [{"type": "RideTouchPad"}], [
-        pad_button("BtnLeft", (110, 110), (0, 0), "arrow_left", "OnLeft"),
-        pad_button("BtnRight", (250, 110), (0, 0), "arrow_right", "OnRight"),
-        pad_button("BtnBrake", (-250, 110), (1, 0), "arrow_down", "OnBrake"),
-        pad_button("BtnThrottle", (-110, 110), (1, 0), "arrow_up", "OnThrottle")])
+    cam = "Main Camera"
+
+    def pad_button(name, pos, anchor, icon, method, down, up, size=120):
+        return ui(name, rect(anchor, anchor, pos, (size, size)), [
+            image("circle", (1, 1, 1, 0.35)),
+            {"type": "Button", "onDown": [call(method, "BikeCamera", cam, down)], "onUp": [call(method, "BikeCamera", cam, up)]}],
+            [ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (size * 0.55, size * 0.55)), [image(icon, raycastTarget=False)])])
+
+    dash = ui("Dash", rect((0.5, 0), (0.5, 0), (0, 14), (360, 150), (0.5, 0)), [image("panel", (0.05, 0.06, 0.09, 0.62), raycastTarget=False)], [
+        ui("Gauge", rect((0, 0.5), (0, 0.5), (8, 0), (140, 140), (0, 0.5)), [image("gauge", (1, 1, 1, 0.95), raycastTarget=False)], [
+            ui("Needle", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (14, 62), (0.5, 0.1)), [image("needle", (1, 0.42, 0.1, 1), raycastTarget=False)]),
+            ui("Gear", rect((0.5, 0.5), (0.5, 0.5), (0, -34), (60, 40)), [dict(text("N", 30), wrap=False)])]),
+        ui("Speed", rect((1, 1), (1, 1), (-14, -8), (190, 70), (1, 1)), [dict(text("0", 60, align=5), wrap=False)]),
+        ui("Unit", rect((1, 1), (1, 1), (-16, -74), (190, 24), (1, 1)), [dict(text("SPEED", 16, (0.7, 0.75, 0.8, 1), 5), wrap=False)]),
+        ui("NitroIcon", rect((0, 0), (0, 0), (170, 30), (30, 30)), [image("nitro", (0.3, 0.85, 1, 1), raycastTarget=False, preserveAspect=True)]),
+        ui("NitroBar", rect((0, 0), (0, 0), (192, 30), (150, 16), (0, 0.5)), [image("bar", (1, 1, 1, 0.18), raycastTarget=False)], [
+            ui("Fill", rect((0, 0), (1, 1)), [image("bar", (0.3, 0.85, 1, 1), imageType=1, fillMethod=0, fillAmount=1, raycastTarget=False)])])])
+    controller = ui("UIController", rect((0, 0), (1, 1)), [], [
+        dash,
+        pad_button("BtnLeft", (110, 110), (0, 0), "arrow_left", "BikeSteer", -1, 0),
+        pad_button("BtnRight", (250, 110), (0, 0), "arrow_right", "BikeSteer", 1, 0),
+        pad_button("BtnBrake", (-250, 110), (1, 0), "arrow_down", "BikeAccelBack", -1, 0),
+        pad_button("BtnThrottle", (-110, 110), (1, 0), "arrow_up", "BikeAccelForward", 1, 0),
+        pad_button("BtnNitro", (-110, 250), (1, 0), "nitro", "NoS", True, False, 96),
+        pad_button("BtnWheelie", (-230, 250), (1, 0), "arrow_up", "BikeShift", True, False, 96)])
     counter = ui("CoinCounter", rect((0, 1), (0, 1), (30, -30), (230, 64), (0, 1)), [image("rounded", (0, 0, 0, 0.45))], [
         ui("CoinIcon", rect((0, 0.5), (0, 0.5), (36, 0), (48, 48)), [image("coin", raycastTarget=False)]),
         ui("Cash", rect((0, 0), (1, 1), (34, 0), (-70, 0)), [text("0", 32, (1, 0.9, 0.4, 1), 3)])])
@@ -510,11 +532,21 @@ def hud(mode_scene_names):
                 ui("Box", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (w, h)), [image("panel", (0.13, 0.15, 0.22, 0.96))], [
                     ui("Title", rect((0, 1), (1, 1), (0, -50), (0, 70)), [text(title, 44, (1, 0.85, 0.3, 1))])])]
 
-    setting = ui("UISetting", rect((0, 0), (1, 1)), [], panel_bg("PAUSED", 620, 460) + [
+    def toggle(name, x, method, on, off):
+        # The audio settings' toggle: one icon shows while the sound is on, the other while it is off.
+        return ui(name, rect((0.5, 0.5), (0.5, 0.5), (x, 40), (110, 110)), [
+            image("circle", (0.25, 0.6, 0.9, 1)),
+            {"type": "Button", "onClick": [call(method, "SoundManager", f"{C}/UISetting", 0)]}], [
+            ui("On", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), [image(on, raycastTarget=False)]),
+            ui("Off", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), [image(off, raycastTarget=False)], active=False)])
+
+    setting = ui("UISetting", rect((0, 0), (1, 1)), [
+        {"type": "SoundManager", "EnableSFx": f"{C}/UISetting/BtnSound/On", "DisableSFx": f"{C}/UISetting/BtnSound/Off",
+         "EnableMusic": f"{C}/UISetting/BtnMusic/On", "DisbleMusic": f"{C}/UISetting/BtnMusic/Off"}],
+        panel_bg("PAUSED", 620, 460) + [
         ui("Note", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (520, 40)), [text("Sound settings", 24, (0.85, 0.88, 0.95, 1))]),
-        # The two toggles take their logic from the audio settings screen; until it exists they show only.
-        button("BtnSound", rect((0.5, 0.5), (0.5, 0.5), (-80, 40), (110, 110)), None, "circle", (0.25, 0.6, 0.9, 1), [], icon="sound_on"),
-        button("BtnMusic", rect((0.5, 0.5), (0.5, 0.5), (80, 40), (110, 110)), None, "circle", (0.25, 0.6, 0.9, 1), [], icon="music_on"),
+        toggle("BtnSound", -80, "OnClickSFX", "sound_on", "sound_off"),
+        toggle("BtnMusic", 80, "OnClickMusic", "music_on", "music_off"),
         button("BtnResume", rect((0.5, 0.5), (0.5, 0.5), (0, -80), (260, 80)), "RESUME", calls=[call("OnClickCloseUI", obj_arg=f"{C}/UISetting")]),
         button("BtnReplay", rect((0.5, 0.5), (0.5, 0.5), (-180, -180), (150, 76)), None, color=(0.3, 0.7, 0.35, 1), calls=[call("OnclickReplay")], icon="replay"),
         button("BtnGarage", rect((0.5, 0.5), (0.5, 0.5), (0, -180), (150, 76)), None, color=(0.3, 0.5, 0.85, 1), calls=[call("OnClickGarage")], icon="settings"),
@@ -571,9 +603,15 @@ def scene(levels, mode, scene_names):
     objects = [
         {"template": "services/Manager"},
         {"name": "Main Camera", "position": [-6, 2.5, 0], "rotation": [10, 90, 0],
-         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500}, {"type": "ChaseCamera"}]},
+         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
+                        {"type": "BikeCamera", "BikeUI": {
+                            "tachometerNeedle": "Canvas/UIController/Dash/Gauge/Needle",
+                            "barShiftGUI": "Canvas/UIController/Dash/NitroBar/Fill",
+                            "speedText": "Canvas/UIController/Dash/Speed", "GearText": "Canvas/UIController/Dash/Gauge/Gear"}},
+                        {"type": "RidingKeys"}]},
         {"name": "Gameplay", "components": [{"type": "GameplayManager", "_timeReset": 1.0,
                                              "bikeControll": ["bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"],
+                                             "CharControll": ["riders/Rider0", "riders/Rider1", "riders/Rider2"],
                                              "SfxCoin": "Gameplay/CoinSound"}],
          "children": [{"name": "CoinSound", "components": [{"type": "AudioSource", "clip": "coin", "playOnAwake": False}]}]},
         {"name": "Levels", "components": [{"type": "LevelFreeManager", "_Mode": mode}],

@@ -89,8 +89,16 @@ void PhysicsWorld::Impl::RebuildBody(BodyData& b) {
     totalVolume += v;
     centroid += v * (c.localPosition + c.localRotation * (c.builtScale * c.builtShape.center));
   }
+  // The object stays where it is while its centre of mass moves: a body first built with colliders off its
+  // origin would otherwise jump by the offset.
+  Vec3 keptPosition;
+  Quat keptRotation;
+  b.BodyToObject(keptPosition, keptRotation);
   b.autoCom = totalVolume > 0.0f ? centroid / totalVolume : Vec3(0.0f);
   b.com = r.automaticCenterOfMass ? b.autoCom : r.centerOfMass;
+  btTransform kept = b.ObjectToBody(keptPosition, keptRotation);
+  b.body->setCenterOfMassTransform(kept);
+  b.body->setInterpolationWorldTransform(kept);
 
   Vec3 inertia(0.0f);
   for (size_t i = 0; i < b.children.size(); ++i) {

@@ -62,6 +62,7 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  for (BodyData* b : bodies) PartJointsOf(*this, b->body.get());
   for (auto& c : colliderStore) RemoveStandalone(*c);
   for (BodyData* b : bodies) RemoveBodyFromWorld(*b);
 }
@@ -96,6 +97,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   Impl& w = *impl_;
   stepping_ = true;
   w.SyncIn(dt);
+  SyncJoints();
   float h = dt / static_cast<float>(substeps_);
   w.substepTime = h;
   for (int i = 0; i < substeps_; ++i) {
@@ -213,6 +215,7 @@ void PhysicsWorld::Disable(Rigidbody& r) {
   BodyData* b = r.data_.get();
   auto it = std::find(w.bodies.begin(), w.bodies.end(), b);
   if (it == w.bodies.end()) return;
+  PartJointsOf(w, b->body.get());
   w.RemoveBodyFromWorld(*b);
   w.bodies.erase(it);
   for (ColliderData* c : w.colliders) {

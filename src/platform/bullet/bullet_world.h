@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/character_joint.h"
 #include "platform/physics.h"
 #include "platform/physics_world.h"
 #include "platform/wheel_collider.h"
@@ -26,6 +27,14 @@ namespace physics_detail {
 enum class OwnerKind { Body = 1, Collider = 2 };
 
 struct BodyData;
+
+// A ragdoll joint as the world holds it: the constraint exists while both its bodies are simulated.
+struct JointData {
+  CharacterJoint* component = nullptr;
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  const btRigidBody* bodyA = nullptr;  // the two bodies the constraint was made for
+  const btRigidBody* bodyB = nullptr;
+};
 
 struct ColliderData {
   Collider* component = nullptr;
@@ -109,6 +118,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderData*> colliders;  // enabled, creation order
   std::vector<std::unique_ptr<physics_detail::ColliderData>> colliderStore;
   std::vector<WheelCollider*> wheels;
+  std::vector<physics_detail::JointData*> joints;  // enabled, creation order
   std::vector<Ref<Rigidbody>> wheelBodies;  // each wheel's body, found again whenever the structure changes
   bool structureDirty = true;
   float substepTime = 0.02f;
@@ -177,6 +187,9 @@ inline const BodyData* OwnerBody(const btCollisionObject* o) {
 void RelativePose(const Transform& root, const Transform& child, Vec3& position, Quat& rotation);
 
 }  // namespace physics_detail
+
+// Removes every joint constraint on this body from the world (before the body leaves it for good).
+void PartJointsOf(PhysicsWorld::Impl& world, const btRigidBody* body);
 
 // Shapes from a collider's description (bullet_shapes.cpp).
 void BuildShape(physics_detail::ColliderData& c, const Collider::Shape& shape, const Vec3& scale, bool convex);

@@ -1,0 +1,203 @@
+// The rider's physics step (timer, air attitude, obstacle test, seat, animator parameters) and IK pass.
+#include "bike/bike_animation.h"
+
+#include "bike/bike_control.h"
+#include "core/config.h"
+#include "platform/character_joint.h"
+#include "platform/component_registry.h"
+#include "platform/physics_world.h"
+#include "platform/time.h"
+
+using engine::AvatarIKGoal;
+using engine::Vec3;
+using engine::mathf::MoveTowards;
+
+void IKPointsClass::Describe(engine::FieldTable<IKPointsClass>& fields) {
+  fields.field("rightHand", &IKPointsClass::rightHand)
+      .field("leftHand", &IKPointsClass::leftHand)
+      .field("rightFoot", &IKPointsClass::rightFoot)
+      .field("leftFoot", &IKPointsClass::leftFoot);
+}
+
+void BikeAnimation::Describe(engine::FieldTable<BikeAnimation>& fields) {
+  fields.field("ikActive", &BikeAnimation::ikActive)
+      .field("RestTime", &BikeAnimation::RestTime)
+      .field("IKPoints", &BikeAnimation::IKPoints)
+      .field("layerMask", &BikeAnimation::layerMask)
+      .field("myBike", &BikeAnimation::myBike)
+      .field("player", &BikeAnimation::player)
+      .field("eventPoint", &BikeAnimation::eventPoint)
+      .field("crashSound", &BikeAnimation::crashSound)
+      .method("DisableRagdoll", &BikeAnimation::DisableRagdoll);
+}
+
+namespace {
+constexpr float kGroundedHold = 2.0f;     // groundedTime after a grounded step; falls at 10 per s
+constexpr float kAirTurnRate = 0.25f;     // share of the way to the ground's attitude per second
+constexpr float kSlowFootSpeed = 30.0f;   // below this the left foot leaves its peg
+constexpr float kFullWeight = 50.0f;      // the template's hand weight; the animator clamps it to 1
+
+// The shortest rotation turning direction from onto to (both unit length).
+engine::Quat FromTo(const Vec3& from, const Vec3& to) {
+  float d = glm::dot(from, to);
+  Vec3 axis = glm::cross(from, to);
+  if (glm::length(axis) < 1e-6f) return d > 0.0f ? engine::Quat(1, 0, 0, 0) : engine::mathf::AngleAxis(180.0f, Vec3(1, 0, 0));
+  return glm::angleAxis(std::acos(engine::mathf::Clamp(d, -1.0f, 1.0f)), glm::normalize(axis));
+}
+}  // namespace
+
+void BikeAnimation::Start() {
+  Config::bikeAnimation = this;
+  SetupChar();
+}
+
+void BikeAnimation::OnDestroy() {
+  if (engine::Animator* a = animator.get()) a->SetIKListener(nullptr);
+}
+
+void BikeAnimation::SetupChar() {
+  if (!player) player = &transform();
+  BikeScript = myBike ? myBike->gameObject().GetComponent<BikeControl>() : nullptr;
+  RigidBike = myBike ? myBike->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
+  animator = player->gameObject().GetComponent<engine::Animator>();
+  if (animator) animator->SetIKListener(this);
+  myPosition = player->localPosition();
+  myRotation = player->localRotation();
+  bodies_.clear();
+  colliders_.clear();
+  joints_.clear();
+  for (auto* b : player->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) bodies_.push_back(b);
+  for (auto* c : player->gameObject().GetComponentsInChildren<engine::Collider>(true)) colliders_.push_back(c);
+  for (auto* j : player->gameObject().GetComponentsInChildren<engine::CharacterJoint>(true)) joints_.push_back(j);
+  DisableRagdoll(true);
+}
+
+// An animated bone's body has no collider to touch anything with, so it also leaves the physics world
+// until the ragdoll is live again; it comes back at its bone's pose.
+void BikeAnimation::DisableRagdoll(bool active) {
+  for (auto& b : bodies_) {
+    if (!b) continue;
+    b->isKinematic = !active;
+    if (b->enabled() != active) b->setEnabled(active);
+  }
+  for (auto& c : colliders_)
+    if (c && c->enabled() != active) c->setEnabled(active);
+  for (auto& j : joints_)
+    if (j && j->enabled() != active) j->setEnabled(active);
+}
+
+// ---- every physics step ----------------------------------------------------------------------------------
+
+void BikeAnimation::FixedUpdate() {
+  BikeControl* bike = BikeScript.get();
+  if (!bike || !player) return;
+  float dt = engine::Time::fixedDeltaTime();
+  if (timer != 0.0f) timer = MoveTowards(timer, 0.0f, dt);
+  if (!bike->grounded) AirAttitude(dt);
+  ObstacleTest();
+  if (timer == 0.0f) Seat();
+  engine::Animator* anim = animator.get();
+  if (!anim || !anim->enabled()) return;
+
+  steer = (bike->speed > kSteerSpeed && grounded) ? bike->steer : MoveTowards(steer, 0.0f, dt * 10.0f);
+  if (bike->grounded) {
+    grounded = true;
+    groundedTime = kGroundedHold;
+  } else {
+    groundedTime = MoveTowards(groundedTime, 0.0f, dt * 10.0f);
+    if (groundedTime == 0.0f) grounded = false;
+  }
+  speed = (bike->currentGear <= 0 && bike->Backward) ? -bike->speed : bike->speed;
+  anim->SetFloat("speed", speed);
+  anim->SetFloat("right", steer);
+  anim->SetBool("grounded", grounded);
+}
+
+// The rider object's up is the direction turned onto the ground's normal: the bike levels to the slope it
+// is about to land on. The bike's own colliders are not ground.
+void BikeAnimation::AirAttitude(float dt) {
+  if (!eventPoint || !RigidBike || !myBike) return;
+  direction = Vec3(0.0f, -1.0f, 0.0f);
+  engine::RayQuery query;
+  query.origin = eventPoint->position();
+  query.direction = direction;
+  query.maxDistance = kFallRay;
+  query.layerMask = engine::layers::kEverything;
+  query.ignoreBody = RigidBike.get();
+  engine::RaycastHit hit;
+  if (!engine::PhysicsWorld::Get().Raycast(query, hit)) return;
+  engine::Quat q = transform().rotation();
+  engine::Quat r = FromTo(transform().up(), glm::normalize(hit.normal));
+  // Through the Transform, which a simulated body takes as a teleport and a kinematic one follows.
+  myBike->setRotation(engine::mathf::Slerp(RigidBike->rotation(), r * q, dt * kAirTurnRate));
+}
+
+void BikeAnimation::ObstacleTest() {
+  if (!eventPoint || !myBike) return;
+  direction_object = myBike->forward();
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(eventPoint->position(), direction_object, hit, kObstacleRay, layerMask)) return;
+  if (BikeScript->speed <= kThrowSpeed) return;
+  engine::Transform* struck = hit.transform();
+  if (!struck || struck->root() == transform().root()) return;
+  if (player->parent()) {
+    if (crashSound) crashSound->Play();
+    player->SetParent(nullptr, true);
+  }
+  DisableRagdoll(true);
+  // The rider leaves with the bike's momentum, not from a standstill.
+  Vec3 velocity = RigidBike ? RigidBike->velocity() : Vec3(0.0f);
+  for (auto& b : bodies_)
+    if (b) b->setVelocity(velocity);
+  if (animator) animator->setEnabled(false);
+  BikeScript->crash = true;
+  timer = RestTime;
+}
+
+void BikeAnimation::Seat() {
+  if (animator) animator->setEnabled(true);
+  DisableRagdoll(false);
+  engine::Transform* body = BikeScript->bikeSetting.MainBody.get();
+  if (body && player->parent() != body) player->SetParent(body, false);
+  player->setLocalPosition(myPosition);
+  player->setLocalRotation(myRotation);
+  BikeScript->crash = false;
+}
+
+// ---- IK pass ---------------------------------------------------------------------------------------------
+
+// A goal this pass does not set lets go (weight 0), so a limb never reaches for where a peg used to be.
+void BikeAnimation::OnAnimatorIK(int /*layerIndex*/) {
+  engine::Animator& a = *animator;
+  if (!ikActive) {
+    a.SetIKPositionWeight(AvatarIKGoal::RightHand, 0.0f);
+    a.SetIKRotationWeight(AvatarIKGoal::RightHand, 0.0f);
+    return;
+  }
+  auto pin = [&a](AvatarIKGoal goal, const engine::Ref<engine::Transform>& point, float weight) {
+    engine::Transform* p = point.get();
+    a.SetIKPositionWeight(goal, p ? weight : 0.0f);
+    a.SetIKRotationWeight(goal, p ? weight : 0.0f);
+    if (!p) return;
+    a.SetIKPosition(goal, p->position());
+    a.SetIKRotation(goal, p->rotation());
+  };
+  auto release = [&a](AvatarIKGoal goal) {
+    a.SetIKPositionWeight(goal, 0.0f);
+    a.SetIKRotationWeight(goal, 0.0f);
+  };
+  pin(AvatarIKGoal::LeftHand, IKPoints.leftHand, kFullWeight);
+  if (speed <= -1.0f) {
+    release(AvatarIKGoal::RightHand);
+    release(AvatarIKGoal::RightFoot);
+    release(AvatarIKGoal::LeftFoot);
+    return;
+  }
+  pin(AvatarIKGoal::RightHand, IKPoints.rightHand, kFullWeight);
+  pin(AvatarIKGoal::RightFoot, IKPoints.rightFoot, 1.0f);
+  if (BikeScript && BikeScript->speed > kSlowFootSpeed) {
+    pin(AvatarIKGoal::LeftFoot, IKPoints.leftFoot, 1.0f);
+  } else {
+    release(AvatarIKGoal::LeftFoot);
+  }
+}
