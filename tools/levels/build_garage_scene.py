@@ -250,7 +250,7 @@ def main():
          "components": [{"type": "Light", "lightType": 0, "color": [1, 0.95, 0.86], "intensity": 1.15, "shadows": True}]},
         {"name": "Main Camera", "position": [0, 3.2, -7.5], "rotation": [20, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 300}, {"type": "AudioListener"},
-                        {"type": "GarageCamera", "offset": [0, 3.6, -6.6], "damping": 5}]},
+                        {"type": "GarageCamera", "offset": [0, 4.4, -7.4], "damping": 5}]},
     ] + music + [
         set_pieces(),
         {"name": "Player", "children": [{"name": "Spawn", "position": [0, 0.02, -2.5]}]},
