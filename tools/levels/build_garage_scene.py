@@ -163,6 +163,9 @@ def level_grid(name, mode_index, color, active):
                             children=[fill("Number", rect([0, 1], [1, 1], [0.5, 1], [0, -8], [0, 56]), text(str(k + 1), 48)),
                                       fill("Icon", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 12], [44, 44]),
                                            image("unlock", [1, 1, 1, 0.95]))]))
+    # Shown with its list, so the underline marks the tab that is chosen.
+    buttons.append(fill("TabMark", rect([0.5, 1], [0.5, 1], [0.5, 1], [-130 + 260 * mode_index, -108], [240, 8]),
+                        image("rounded", [1, 0.92, 0.4, 1])))
     return fill(name, rect([0, 0], [1, 1], [0.5, 0.5], [0, -20], [0, -120]), children=buttons, active=active)
 
 
