@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/script_runner.h"
 #include "core/config.h"
 #include "core/manager.h"
 #include "frontend/garage_manager.h"
@@ -105,6 +106,16 @@ class GarageSceneTest : public testing_support::ServicesFixture {
     ads->Hidden(engine::AdFormat::Rewarded, kReward);
     StepSeconds(0.5);
     ads->ready.push_back(kReward);
+  }
+  // Plays a run script (the --script steps) to its end, as the program would.
+  void Play(const std::string& script) {
+    std::string error;
+    auto steps = app::ParseScript(engine::Json::parse(script), error);
+    ASSERT_TRUE(error.empty()) << error;
+    auto& runner = engine().AddSubsystem(std::make_unique<app::ScriptRunner>(std::move(steps), false));
+    for (int frame = 0; frame < 600 && !runner.done(); ++frame) Step();
+    ASSERT_TRUE(runner.done());
+    EXPECT_TRUE(runner.errors().empty()) << runner.errors().front();
   }
   std::string StoredBikes() { return engine().prefs().GetString("data_Motor", ""); }
 };

@@ -48,7 +48,9 @@ TEST_F(GarageTest, StandButtonsFollowOwnershipAndPrices) {
 TEST_F(GarageTest, PlayOnABikeNobodyCanBuyOnlyLogsLock) {
   StorePlayer(5000);
   Open();
-  Enter(3);  // both prices 0, not owned
+  Stand(3).PriceToUnlock = 0;
+  Stand(3).PriceReward = 0;
+  Enter(3);  // not owned, and neither for coins nor for videos
   ui().OnClickPlayGame();
   EXPECT_TRUE(Logged("LOCK!"));
   EXPECT_FALSE(Shown(ui().UISelectLevel));
@@ -80,6 +82,42 @@ TEST_F(GarageTest, BuyingNeedsTheWholePriceAndNeverChargesTwice) {
     EXPECT_EQ(StoredBikes().find("\"currentMotor\":1") != std::string::npos, c.bought) << StoredBikes();
     NextLaunch();
   }
+}
+
+TEST_F(GarageTest, TheCoinOfferPaysOnlyForAnEarnedVideoAndThenTheBikeCanBeBought) {
+  StorePlayer(600);
+  Launch();
+  Open();
+  Enter(1);  // 1500 coins
+  Click("Canvas/UIController/BtnBuy");
+  ASSERT_TRUE(Shown(ui().UIGetCoin));
+  Click("Canvas/UIGetCoin/Window/BtnGetCoin");
+  ads->Hidden(engine::AdFormat::Rewarded, kReward);  // closed before the reward
+  StepSeconds(0.5);
+  ads->ready.push_back(kReward);
+  EXPECT_EQ(Wallet::Balance(), 600);
+  EXPECT_TRUE(Shown(ui().UIGetCoin));
+  Click("Canvas/UIGetCoin/Window/BtnGetCoin");
+  WatchVideo();
+  EXPECT_EQ(Wallet::Balance(), 1600);
+  EXPECT_EQ(ui().txtCash->text, "1600");
+  EXPECT_FALSE(Shown(ui().UIGetCoin));
+  EXPECT_TRUE(Shown(ui().UIRate)) << "the rating prompt follows a paid offer while the game is not rated";
+  Click("Canvas/UIRate/Window/BtnLater");
+  Step(2);
+  garage().UnlockByCoin();
+  EXPECT_EQ(Wallet::Balance(), 100);
+  EXPECT_TRUE(data().dataMotor.motos[1].Active);
+}
+
+TEST_F(GarageTest, SettingsOpenFromTheTopBarAndEscapeClosesThePopUpBeforeGoingBack) {
+  StorePlayer(0);
+  Open();
+  Click("Canvas/TopBar/BtnSetting");
+  ASSERT_TRUE(Shown(ui().UISetting));
+  Play(R"([{"press": "Escape"}, {"frames": 2}])");
+  EXPECT_FALSE(Shown(ui().UISetting));
+  EXPECT_EQ(Scene(), "Motor") << "the first Escape only closed the pop-up";
 }
 
 TEST_F(GarageTest, ThreeVideosUnlockTheBikeOfTheStandTheyWereAskedAtAndKeepTheCurrentBike) {

@@ -10,7 +10,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
 BIKES = ["bike_street", "bike_sport", "bike_dirt", "bike_cruiser"]  # the ride's bike templates, by ID
-PRICES = [(0, 0), (1500, 3), (3000, 0), (0, 0)]                       # (coins, videos) per bike ID
+PRICES = [(0, 0), (1500, 3), (3000, 0), (5000, 5)]                       # (coins, videos) per bike ID
 PAINT = [(0.2, 0.75, 1.0), (1.0, 0.35, 0.2), (1.0, 0.75, 0.1), (0.65, 0.4, 1.0)]
 RIDER_MODELS = ["rider_0", "rider_1", "rider_2", "rider_1"]           # menu riders 0..3
 LEVELS = 8
