@@ -9,6 +9,7 @@
 #include "core/config.h"
 #include "monetisation/ads_front.h"
 #include "platform/component_registry.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 
 void Loading::Describe(engine::FieldTable<Loading>& fields) {
@@ -42,11 +43,17 @@ void Loading::Start() {
 }
 
 void Loading::LoadScene(const std::string& name) {
-  asynchOperation = engine::Scenes::LoadSceneAsync(name);
+  // The panel owns its load: a panel that goes while holding it must not hold every later load back.
+  asynchOperation = engine::Scenes::LoadSceneAsync(name, this);
   asynchOperation->allowSceneActivation = false;
+  target_ = name;
 }
 
 void Loading::Update() {
+  if (asynchOperation && asynchOperation->failed()) {
+    LoadFailed();
+    return;
+  }
   if (!asynchOperation || asynchOperation->isDone()) return;
   float progress = asynchOperation->progress();
   if (LoadingFiller) LoadingFiller->fillAmount = progress;
@@ -54,6 +61,21 @@ void Loading::Update() {
   if (LoadingPercentage) {
     LoadingPercentage->text = PercentText(progress);
   }
+}
+
+// A scene that cannot be opened never leaves the player on the panel: the menu comes instead, and if the
+// menu itself failed the panel goes away over the current screen.
+void Loading::LoadFailed() {
+  const std::string failed = target_;
+  asynchOperation.reset();
+  auto& engine = engine::Engine::current();
+  engine::Log("Loading on '" + gameObject().path() + "': the scene \"" + failed + "\" could not be loaded");
+  engine.device().ShowToast("Could not open the next screen", engine.clock().realtimeSinceStartup());
+  if (failed != kMenuScene) {
+    LoadScene(kMenuScene);
+    return;
+  }
+  gameObject().SetActive(false);
 }
 
 std::string Loading::PercentText(float progress) {

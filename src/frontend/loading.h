@@ -30,4 +30,9 @@ class Loading : public engine::Component {
 
   // "45.5 %": progress x 100 in single precision, rounded to 2 places in double (half to even), shortest form.
   static std::string PercentText(float progress);
+
+ private:
+  static constexpr const char* kMenuScene = "Character";
+  void LoadFailed();
+  std::string target_;  // the scene asked for last
 };

@@ -120,4 +120,25 @@ TEST_F(LoadingTest, ActiveModeWithAModeWithoutRidesStartsNoLoad) {
   EXPECT_EQ(Percent().text, "");
 }
 
+TEST_F(LoadingTest, AFailedLoadOpensTheMenuAndAFailedMenuTakesThePanelAway) {
+  // The free-ride target is refused by the reader; the menu opens instead, with a toast.
+  Write("Free", R"({"objects":[{"name": )");
+  Write("Character", R"({"objects":[{"name":"MenuMarker"}]})");
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Panel"));
+  Config::_Mode = MODE::FreeMode;
+  Panel().SetActive(true);
+  for (int frame = 0; frame < 20 && engine::Scenes::GetActiveScene().name == "Panel"; ++frame) engine_->StepFrames(1);
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Character");
+  auto& device = static_cast<engine::ScriptedDevice&>(engine_->device());
+  ASSERT_FALSE(device.toasts().empty());
+
+  // The menu itself refused: the player stays where he was, without the panel over it.
+  Write("Character", R"({"objects": 7})");
+  ASSERT_TRUE(engine_->scenes().LoadSceneNow("Panel"));
+  Panel().SetActive(true);
+  engine_->StepFrames(20);
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name, "Panel");
+  EXPECT_FALSE(Panel().activeSelf());
+}
+
 }  // namespace
