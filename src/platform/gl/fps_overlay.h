@@ -26,7 +26,7 @@ class FpsOverlay {
   FpsOverlay(const FpsOverlay&) = delete;
   FpsOverlay& operator=(const FpsOverlay&) = delete;
 
-  bool visible = true;
+  bool visible = false;  // a developer's tool: the game draws its own counter
 
  private:
   void Draw(float scale);
