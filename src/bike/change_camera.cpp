@@ -29,14 +29,16 @@ void TweenFieldOfView(engine::Camera& camera, float to) {
   });
 }
 
-engine::Routine EndSlowMotion(ChangeCamera& zone) {
-  co_await engine::WaitForSeconds{zone.timeFollow};
-  zone.isSlow = false;
-  if (engine::Camera* c = zone.camera.get()) TweenFieldOfView(*c, 60.0f);
-  engine::Time::setTimeScale(1.0f);
-  zone.gameObject().SetActive(false);
-}
 }  // namespace
+
+// A member, not a free function of this file: Clang 14 cannot emit a coroutine with internal linkage here.
+engine::Routine ChangeCamera::EndSlowMotion() {
+  co_await engine::WaitForSeconds{timeFollow};
+  isSlow = false;
+  if (engine::Camera* c = camera.get()) TweenFieldOfView(*c, 60.0f);
+  engine::Time::setTimeScale(1.0f);
+  gameObject().SetActive(false);
+}
 
 void ChangeCamera::Awake() { Config::changeCamera = this; }
 
@@ -59,7 +61,7 @@ void ChangeCamera::CameraSlow() {
   if (Objectcamera && CameraPosition) engine::Tweens::Move(*Objectcamera, CameraPosition->position(), timeChange);
   if (camera) TweenFieldOfView(*camera, kSlowFieldOfView);
   engine::Time::setTimeScale(timeSlow);
-  engine::StartCoroutine(*this, EndSlowMotion(*this));
+  engine::StartCoroutine(*this, EndSlowMotion());
 }
 
 void ChangeCamera::LateUpdate() {

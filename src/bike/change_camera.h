@@ -4,6 +4,7 @@
 
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/routines.h"
 
 class BikeCamera;
 
@@ -27,4 +28,7 @@ class ChangeCamera : public engine::Component {
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
+
+ private:
+  engine::Routine EndSlowMotion();
 };
