@@ -17,13 +17,13 @@ int BestTimes::Stars(float time, const ParTimes& par) {
   return stars;
 }
 
-std::string BestTimes::Key(MODE mode, int levelIndex) {
-  return std::string("BestTime_") + (mode == MODE::StuntMode ? "stunt" : "free") + "_" + std::to_string(levelIndex + 1);
+std::string BestTimes::LevelName(MODE mode, int levelIndex) {
+  return std::string(mode == MODE::StuntMode ? "stunt" : "free") + "_" + std::to_string(levelIndex + 1);
 }
 
-std::string BestTimes::StarsKey(MODE mode, int levelIndex) {
-  return std::string("BestStars_") + (mode == MODE::StuntMode ? "stunt" : "free") + "_" + std::to_string(levelIndex + 1);
-}
+std::string BestTimes::Key(MODE mode, int levelIndex) { return "BestTime_" + LevelName(mode, levelIndex); }
+
+std::string BestTimes::StarsKey(MODE mode, int levelIndex) { return "BestStars_" + LevelName(mode, levelIndex); }
 
 LevelBest BestTimes::Best(MODE mode, int levelIndex) {
   LevelBest best;

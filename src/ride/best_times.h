@@ -29,7 +29,8 @@ struct FinishResult {
 class BestTimes {
  public:
   static int Stars(float time, const ParTimes& par);
-  // levelIndex is 0-based, as the progress keys hold it.
+  // levelIndex is 0-based, as the progress keys hold it. "free_3", "stunt_1": the level in key and file names.
+  static std::string LevelName(MODE mode, int levelIndex);
   static std::string Key(MODE mode, int levelIndex);
   static std::string StarsKey(MODE mode, int levelIndex);
   static LevelBest Best(MODE mode, int levelIndex);

@@ -6,10 +6,10 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
+#include "ride/best_times.h"
+
 namespace {
-std::string LevelName(MODE mode, int levelIndex) {
-  return std::string(mode == MODE::StuntMode ? "stunt" : "free") + "_" + std::to_string(levelIndex + 1);
-}
+std::string LevelName(MODE mode, int levelIndex) { return BestTimes::LevelName(mode, levelIndex); }
 }  // namespace
 
 std::string GhostStore::File(MODE mode, int levelIndex) const {

@@ -29,8 +29,7 @@ const char* ModeName(MODE mode) { return mode == MODE::StuntMode ? "stunt" : "fr
 
 void RideProgress::Describe(engine::FieldTable<RideProgress>& fields) {
   fields.field("groundProbe", &RideProgress::groundProbe)
-      .method("OnClickRespawn", &RideProgress::OnClickRespawn)
-      .method("OnClickGhost", &RideProgress::OnClickGhost);
+      .method("OnClickRespawn", &RideProgress::OnClickRespawn);
 }
 
 // Runs after the ride set-up (it sits after the GameplayManager), so the bike is there. The try's inputs
@@ -103,11 +102,6 @@ void RideProgress::Update() {
 }
 
 void RideProgress::OnClickRespawn() { Respawn(); }
-
-void RideProgress::OnClickGhost() {
-  RideSession& session = RideSession::Of(engine::Engine::current());
-  session.ghostShown = !session.ghostShown;
-}
 
 bool RideProgress::airborne() const {
   if (!bike_) return false;

@@ -28,8 +28,6 @@ class RideProgress : public engine::Component {
   // The HUD's "Respawn" button and the R key: back to the last checkpoint at once; nothing in the air,
   // after a dead zone or after the finish.
   void OnClickRespawn();
-  // The pause panel's switch for the ghost of the best ride.
-  void OnClickGhost();
 
   // A respawn for whatever reason; false when the ride is not in a state to be put back.
   bool Respawn();

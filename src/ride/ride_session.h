@@ -23,7 +23,6 @@ struct RideSession final : engine::Subsystem {
   std::optional<Resume> resume;
   bool respawned = false;                 // this try has been put back at least once
   std::optional<FinishResult> lastFinish;  // the latest finish, for the win panel and the report
-  bool ghostShown = true;                 // the pause panel's switch
   std::string ghostFolder;                // where the best rides' recordings live; empty: none are kept
 
   static RideSession& Of(engine::Engine& engine);

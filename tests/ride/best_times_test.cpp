@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/prefs.h"
+#include "platform/ui.h"
 #include "ride/best_times.h"
 #include "support/scene_fixture.h"
 
@@ -74,6 +75,40 @@ TEST_F(BestTimesTest, DamagedStoredEntriesCountAsNoRecord) {
   EXPECT_TRUE(BestTimes::Submit(MODE::StuntMode, 0, 70.0f, kPar).newBest);
   engine::Prefs::SetInt(BestTimes::StarsKey(MODE::StuntMode, 0), 9);
   EXPECT_EQ(BestTimes::Best(MODE::StuntMode, 0).stars, 3) << "stars stay within 0..3";
+}
+
+}  // namespace
+
+namespace {
+
+// The garage's level button: its badge shows the level's best time and stars each time it comes up.
+TEST_F(BestTimesTest, TheLevelButtonBadgeShowsTheStoredBestAndItsStars) {
+  auto roots = Load(R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+      {"name":"Badge","components":[{"type":"RectTransform"},
+        {"type":"LevelBestBadge","mode":1,"levelIndex":4,"textBest":"Canvas/Badge/Best",
+         "stars":["Canvas/Badge/Star0","Canvas/Badge/Star1","Canvas/Badge/Star2"]}],
+       "children":[{"name":"Best","components":[{"type":"RectTransform"},{"type":"Text","text":"x"}]},
+                   {"name":"Star0","components":[{"type":"RectTransform"},{"type":"Image","sprite":"star"}]},
+                   {"name":"Star1","components":[{"type":"RectTransform"},{"type":"Image","sprite":"star"}]},
+                   {"name":"Star2","components":[{"type":"RectTransform"},{"type":"Image","sprite":"star"}]}]}]}]})");
+  ASSERT_EQ(roots.size(), 1u);
+  Step();
+  engine::GameObject& badge = roots[0]->transform().Find("Badge")->gameObject();
+  auto sprite = [&](int i) {
+    return badge.transform().Find("Star" + std::to_string(i))->gameObject().GetComponent<engine::Image>()->sprite.name;
+  };
+  auto* best = badge.transform().Find("Best")->gameObject().GetComponent<engine::Text>();
+  EXPECT_EQ(best->text, "") << "no finish yet";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(sprite(i), "star_empty");
+
+  BestTimes::Submit(MODE::StuntMode, 4, 47.0f, kPar);
+  BestTimes::Submit(MODE::FreeMode, 4, 10.0f, kPar);  // the other mode's level 5 is not this button's
+  badge.SetActive(false);
+  badge.SetActive(true);
+  EXPECT_EQ(best->text, "0:47.00");
+  EXPECT_EQ(sprite(0), "star");
+  EXPECT_EQ(sprite(1), "star_empty");
+  EXPECT_EQ(sprite(2), "star_empty");
 }
 
 }  // namespace

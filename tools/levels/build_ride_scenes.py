@@ -528,8 +528,12 @@ def hud(mode_scene_names):
         ui("NitroIcon", rect((0, 0), (0, 0), (170, 30), (30, 30)), [image("nitro", (0.3, 0.85, 1, 1), raycastTarget=False, preserveAspect=True)]),
         ui("NitroBar", rect((0, 0), (0, 0), (192, 30), (150, 16), (0, 0.5)), [image("bar", (1, 1, 1, 0.18), raycastTarget=False)], [
             ui("Fill", rect((0, 0), (1, 1)), [image("bar", (0.3, 0.85, 1, 1), imageType=1, fillMethod=0, fillAmount=1, raycastTarget=False)])])])
+    # Back to the last checkpoint; it goes with the other riding controls at the finish.
+    respawn = button("BtnRespawn", rect((1, 1), (1, 1), (-124, -30), (80, 80), (1, 1)), None, "circle", (0, 0, 0, 0.45),
+                     [call("OnClickRespawn", "RideProgress", "Gameplay")], icon="replay")
+    respawn["children"].append(ui("Caption", rect((0.5, 0), (0.5, 0), (0, -14), (120, 24)), [text("Respawn", 18)]))
     controller = ui("UIController", rect((0, 0), (1, 1)), [], [
-        dash,
+        dash, respawn,
         pad_button("BtnLeft", (110, 110), (0, 0), "arrow_left", "BikeSteer", -1, 0),
         pad_button("BtnRight", (250, 110), (0, 0), "arrow_right", "BikeSteer", 1, 0),
         pad_button("BtnBrake", (-250, 110), (1, 0), "arrow_down", "BikeAccelBack", -1, 0),
@@ -542,9 +546,6 @@ def hud(mode_scene_names):
     pause = button("BtnPause", rect((1, 1), (1, 1), (-30, -30), (80, 80), (1, 1)), None, "circle", (0, 0, 0, 0.45),
                    [call("OnClickPause")], icon="pause")
 
-    respawn = button("BtnRespawn", rect((1, 1), (1, 1), (-124, -30), (80, 80), (1, 1)), None, "circle", (0, 0, 0, 0.45),
-                     [call("OnClickRespawn", "RideProgress", "Gameplay")], icon="replay")
-    respawn["children"].append(ui("Caption", rect((0.5, 0), (0.5, 0), (0, -14), (120, 24)), [text("Respawn", 18)]))
 
     def panel_bg(title, w, h):
         return [ui("Dim", rect((0, 0), (1, 1)), [image(None, (0, 0, 0, 0.55))]),
@@ -566,10 +567,6 @@ def hud(mode_scene_names):
         ui("Note", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (520, 40)), [text("Sound settings", 24, (0.85, 0.88, 0.95, 1))]),
         toggle("BtnSound", -80, "OnClickSFX", "sound_on", "sound_off"),
         toggle("BtnMusic", 80, "OnClickMusic", "music_on", "music_off"),
-        ui("BtnGhost", rect((0.5, 0.5), (0.5, 0.5), (220, 40), (130, 110)), [
-            image("rounded", (0.25, 0.6, 0.9, 1)),
-            {"type": "Button", "onClick": [call("OnClickGhost", "RideProgress", "Gameplay")]}], [
-            ui("Label", rect((0, 0), (1, 1)), [text("GHOST", 24)])]),
         button("BtnResume", rect((0.5, 0.5), (0.5, 0.5), (0, -80), (260, 80)), "RESUME", calls=[call("OnClickCloseUI", obj_arg=f"{C}/UISetting")]),
         button("BtnReplay", rect((0.5, 0.5), (0.5, 0.5), (-180, -180), (150, 76)), None, color=(0.3, 0.7, 0.35, 1), calls=[call("OnclickReplay")], icon="replay"),
         button("BtnGarage", rect((0.5, 0.5), (0.5, 0.5), (0, -180), (150, 76)), None, color=(0.3, 0.5, 0.85, 1), calls=[call("OnClickGarage")], icon="settings"),
@@ -620,7 +617,7 @@ def hud(mode_scene_names):
             ui("Bar", rect((0, 0), (1, 1)), [image("bar", (1, 0.6, 0.1, 1), imageType=1, fillAmount=0)])]),
         ui("Percent", rect((0.5, 0.5), (0.5, 0.5), (0, -70), (300, 50)), [text("", 32)])], active=False)
     canvas = {"name": C, "components": [{"type": "Canvas"}], "children": [
-        controller, counter, pause, respawn, setting, win, rate, loading]}
+        controller, counter, pause, setting, win, rate, loading]}
     game_ui = {"name": "GameUI", "components": [{
         "type": "UIGameManager", "CanvasMotor": C, "CameraMotor": "Main Camera", "UILoading": f"{C}/UILoading",
         "UIWin": f"{C}/UIWin", "UISetting": f"{C}/UISetting", "UIController": f"{C}/UIController", "UIRate": f"{C}/UIRate",
