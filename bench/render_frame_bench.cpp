@@ -14,10 +14,34 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <new>
+
 #include "app/game_components.h"
+#include "bike/bike_control.h"
+#include "bike/ride_autopilot.h"
 #include "platform/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+
+// Every allocation through new in this program is counted, so a frame that allocates shows it. GCC takes
+// the replaced operators, once inlined, for a built-in new paired with free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -84,9 +108,18 @@ void BM_EmptyFrame(benchmark::State& state) { RunFrames(state, kEmptyScene); }
 void BM_RenderCheckFrame(benchmark::State& state) { RunFrames(state, "RenderCheck"); }
 void BM_TestTrackFrame(benchmark::State& state) { RunFrames(state, "TestTrack"); }
 
+// The scene's frame against an empty one, alternating in one world; range(0) is the anti-aliasing
+// (0 none, 1 four-sample MSAA, 2 the post-process filter), which both frames get. On the test track the
+// bike rides (the autopilot, five seconds in first), with its rider, so the frame is a ride's.
 void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName) {
   Desktop d;
   if (!Open(d, sceneName, state)) return;
+  d.renderer->SetAntiAliasing(static_cast<engine::gl::AntiAliasing>(state.range(0)));
+  auto bikes = d.engine->world().FindObjectsOfType<BikeControl>();
+  if (!bikes.empty()) {
+    bikes.front()->gameObject().AddComponent<RideAutopilot>();
+    for (int i = 0; i < 300; ++i) Frame(d);
+  }
   engine::Camera* full = engine::Camera::main();
   engine::GameObject& emptyView = d.engine->world().CreateObject("Empty View");
   emptyView.transform().SetPositionAndRotation(full->transform().position(), full->transform().rotation());
@@ -101,10 +134,16 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   };
   for (int i = 0; i < 30; ++i) Frame(d);
   std::vector<double> scene, nothing;
+  scene.reserve(4096);
+  nothing.reserve(4096);
+  long allocations = 0, frames = 0;
   for (auto _ : state) {
     full->setEnabled(true);
     empty.setEnabled(false);
+    long before = g_allocations.load();
     scene.push_back(timed());
+    allocations += g_allocations.load() - before;
+    ++frames;
     full->setEnabled(false);
     empty.setEnabled(true);
     nothing.push_back(timed());
@@ -119,6 +158,9 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   state.counters["scene_ms"] = s * 1000.0;
   state.counters["empty_ms"] = e * 1000.0;
   state.counters["ratio"] = s / e;
+  // Allocations through new in a scene frame (the enabling of the cameras included), after warm-up.
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1L));
+  state.counters["draw_calls"] = d.renderer->stats().drawCalls;
 }
 
 }  // namespace
@@ -127,10 +169,15 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TestTrackFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_SceneToEmptyRatio, RenderCheck, std::string("RenderCheck"))
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_SceneToEmptyRatio, TestTrack, std::string("TestTrack"))
+BENCHMARK_CAPTURE(BM_SceneToEmptyRatio, TestTrackRide, std::string("TestTrack"))
+    ->ArgName("aa")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0)
     ->UseManualTime();

@@ -3,8 +3,10 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
   libimgui-dev libstb-dev libbullet-dev libopenal-dev libtweeny-dev libsqlite3-dev nlohmann-json3-dev
-  libtinygltf-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core xvfb xauth
-  libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
+  libtinygltf-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev clang libclang-rt-14-dev
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
+# Named packages in place of the build's list: `make assets` installs Blender this way, for itself only.
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -17,8 +17,9 @@ constexpr const char* kApplicationId = "com.motostudio.motorbike";
 
 engine::Json PrefsAsJson(const engine::PrefStore& store) {
   engine::Json out = engine::Json::object();
-  for (const auto& [key, value] : store.Entries()) {
-    std::visit([&](const auto& v) { out[key] = v; }, value);
+  // Clang 14 cannot capture a structured binding in a lambda; the pair itself can be.
+  for (const auto& entry : store.Entries()) {
+    std::visit([&](const auto& v) { out[entry.first] = v; }, entry.second);
   }
   return out;
 }

@@ -9,6 +9,9 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/service_switches.h"
+#include "monetisation/ads_front.h"
+#include "platform/ads.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -22,7 +25,7 @@ bool IsAxis(const std::string& name) { return name == "Horizontal" || name == "V
 engine::Key KeyNamed(const std::string& name) { return name == "Jump" ? engine::Key::Space : engine::KeyFromName(name); }
 
 const std::vector<std::string> kActions = {"wait", "frames", "click", "down", "up", "hold", "release", "press",
-                                           "joystick", "log"};
+                                           "joystick", "log", "scene", "ad", "network", "ad_fill"};
 
 bool ParseStep(const engine::Json& j, ScriptStep& step, std::string& error) {
   if (!j.is_object()) {
@@ -39,26 +42,39 @@ bool ParseStep(const engine::Json& j, ScriptStep& step, std::string& error) {
     action = it.key();
   }
   if (action.empty()) {
-    error = "no action (one of wait, frames, click, down, up, hold, release, press, joystick, log)";
+    error = "no action (one of wait, frames, click, down, up, hold, release, press, joystick, log, scene, ad, "
+            "network, ad_fill)";
     return false;
   }
   std::vector<std::string> allowed = {action};
   if (action == "hold") allowed.push_back("value");
   if (action == "joystick") allowed.insert(allowed.end(), {"x", "y"});
+  if (action == "ad") allowed.push_back("position");
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
       error = "'" + it.key() + "' does not go with '" + action + "'";
       return false;
     }
-    if (it.key() != action && !it->is_number()) {
-      error = "'" + it.key() + "' must be a number";
+    if (it.key() == "position") {
+      if (!it->is_string()) {
+        error = "'position' must be a text";
+        return false;
+      }
+      continue;
+    }
+    // An axis or a stick reads -1..1; a number outside would only overflow the float it goes into.
+    if (it.key() != action && (!it->is_number() || std::fabs(it->get<double>()) > 1.0)) {
+      error = "'" + it.key() + "' must be a number from -1 to 1";
       return false;
     }
   }
   const engine::Json& arg = j[action];
   if (action == "wait" || action == "frames") {
-    if (!arg.is_number() || arg.get<double>() < 0) {
-      error = "'" + action + "' needs a number of at least 0";
+    // The command line's limits: a whole frame count, a length of time a counter can hold.
+    double number = arg.is_number() ? arg.get<double>() : -1;
+    bool whole = std::floor(number) == number;
+    if (!arg.is_number() || number < 0 || number > 1e15 || (action == "frames" && !whole)) {
+      error = "'" + action + "' needs " + (action == "frames" ? "a whole number" : "a number") + " from 0 to 1e15";
       return false;
     }
     step.kind = action == "wait" ? Kind::Wait : Kind::Frames;
@@ -75,6 +91,23 @@ bool ParseStep(const engine::Json& j, ScriptStep& step, std::string& error) {
   if (action == "down") step.kind = Kind::Down;
   if (action == "up") step.kind = Kind::Up;
   if (action == "log") step.kind = Kind::Log;
+  if (action == "scene") step.kind = Kind::Scene;
+  if (action == "ad") {
+    if (step.text != "interstitial" && step.text != "rewarded") {
+      error = "'ad' is interstitial or rewarded";
+      return false;
+    }
+    step.kind = step.text == "interstitial" ? Kind::Interstitial : Kind::Rewarded;
+    step.text = j.value("position", std::string("Script"));
+  }
+  if (action == "network" || action == "ad_fill") {
+    if (step.text != "on" && step.text != "off") {
+      error = "'" + action + "' is on or off";
+      return false;
+    }
+    step.kind = action == "network" ? Kind::Network : Kind::AdFill;
+    step.value = step.text == "on" ? 1.0f : 0.0f;
+  }
   if (action == "joystick") {
     step.kind = Kind::Stick;
     step.stick = engine::Vec2(j.value("x", 0.0f), j.value("y", 0.0f));
@@ -114,6 +147,11 @@ std::string ScriptStep::Describe() const {
     case Kind::Press: return "press '" + text + "'";
     case Kind::Stick: return "joystick '" + text + "'";
     case Kind::Log: return "log";
+    case Kind::Scene: return "scene '" + text + "'";
+    case Kind::Interstitial: return "interstitial at '" + text + "'";
+    case Kind::Rewarded: return "rewarded video at '" + text + "'";
+    case Kind::Network: return std::string("network ") + (value > 0 ? "on" : "off");
+    case Kind::AdFill: return std::string("ad fill ") + (value > 0 ? "on" : "off");
   }
   return "?";
 }
@@ -197,6 +235,23 @@ bool ScriptRunner::Perform(const ScriptStep& step) {
     case Kind::Log:
       engine::Log("script: " + step.text);
       return true;
+    case Kind::Scene:
+      engine.scenes().LoadScene(step.text);
+      return true;
+    case Kind::Interstitial:
+      ads::ShowAdUnit([position = step.text] { engine::Log("script: the step after the interstitial at " + position + " ran"); },
+                      step.text);
+      return true;
+    case Kind::Rewarded:
+      ads::ShowRewardVideo([position = step.text] { engine::Log("script: the reward at " + position + " was granted"); },
+                           step.text);
+      return true;
+    case Kind::Network:
+      SetNetworkOn(engine, step.value > 0);
+      return true;
+    case Kind::AdFill:
+      engine.ads().SetFillEnabled(step.value > 0);
+      return true;
   }
   return true;
 }
@@ -223,12 +278,8 @@ std::vector<ScriptStep> ReadScriptFile(const std::string& file) {
   } else {
     std::stringstream text;
     text << in.rdbuf();
-    engine::Json json = engine::Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-      error = "is not JSON";
-    } else {
-      steps = ParseScript(json, error);
-    }
+    engine::Json json = engine::ParseJsonText(text.str(), error);
+    if (error.empty()) steps = ParseScript(json, error);
   }
   if (!error.empty()) {
     // Nothing of the game has run yet; a run with a broken script must not look like a passing one.

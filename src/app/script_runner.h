@@ -4,7 +4,11 @@
 //
 //   [{"wait": 3.5}, {"click": "Canvas/UIMenu/BtnPlay"}, {"hold": "Vertical", "value": 1}, {"frames": 120},
 //    {"release": "Vertical"}, {"press": "C"}, {"down": "Canvas/UIController/BtnNitro"}, {"wait": 1},
-//    {"up": "Canvas/UIController/BtnNitro"}, {"joystick": "Canvas/Stick", "x": 0, "y": 1}, {"log": "done"}]
+//    {"up": "Canvas/UIController/BtnNitro"}, {"joystick": "Canvas/Stick", "x": 0, "y": 1}, {"log": "done"},
+//    {"scene": "TestTrack"}, {"ad": "interstitial", "position": "Pause"}, {"ad": "rewarded"},
+//    {"network": "off"}, {"ad_fill": "on"}]
+// "ad" asks through the ads' front door as a screen's button would; "network" and "ad_fill" switch the
+// simulated services, so every branch of an ad request can be seen.
 #pragma once
 
 #include <string>
@@ -17,9 +21,12 @@
 namespace app {
 
 struct ScriptStep {
-  enum class Kind { Wait, Frames, Click, Down, Up, HoldAxis, ReleaseAxis, HoldKey, ReleaseKey, Press, Stick, Log };
+  enum class Kind {
+    Wait, Frames, Click, Down, Up, HoldAxis, ReleaseAxis, HoldKey, ReleaseKey, Press, Stick, Log,
+    Scene, Interstitial, Rewarded, Network, AdFill
+  };
   Kind kind;
-  std::string text;  // the path, axis name or log line
+  std::string text;  // the path, axis name, log line, scene name or ad position
   engine::Key key = engine::Key::Unknown;
   float value = 1.0f;
   engine::Vec2 stick{0.0f};

@@ -7,9 +7,11 @@
 #include "app/command_line.h"
 #include "app/data_dir.h"
 #include "app/program.h"
+#include "app/service_switches.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/remote_config.h"
 
 namespace {
@@ -46,6 +48,11 @@ bool Switch(const app::Options& options, const char* name, bool& out) {
 }
 
 }  // namespace
+
+void app::SetNetworkOn(engine::Engine& engine, bool on) {
+  engine.ads().SetNetworkEnabled(on);
+  if (auto* device = dynamic_cast<SwitchableNetworkDevice*>(&engine.device())) device->networkOn = on;
+}
 
 void app::AddServices(Program& program) {
   program.options.push_back({"--remote-config-url", true,

@@ -27,6 +27,12 @@ void BikeControl::Describe(engine::FieldTable<BikeControl>& fields) {
       .field("bikeSetting", &BikeControl::bikeSetting)
       .field("efficiencyTable", &BikeControl::efficiencyTable)
       .field("efficiencyTableStep", &BikeControl::efficiencyTableStep)
+      .check([](const BikeControl& bike) {
+        // Creation builds the wheel colliders on these four objects.
+        const ConnectWheel& c = bike.bikeWheels.wheels;
+        if (!c.wheelFront || !c.wheelBack || !c.AxleFront || !c.AxleBack)
+          throw engine::DataError("field 'bikeWheels': 'wheels' needs wheelFront, wheelBack, AxleFront and AxleBack");
+      })
       .method("ShiftUp", &BikeControl::ShiftUp)
       .method("ShiftDown", &BikeControl::ShiftDown)
       .method("SetGravity", &BikeControl::SetGravity);
@@ -61,6 +67,11 @@ void BikeControl::Awake() {
   myRigidbody = GetComponent<engine::Rigidbody>();
   if (s.bikeSteer) SteerRotation = s.bikeSteer->localRotation();
   ConnectWheel& c = bikeWheels.wheels;
+  if (!c.wheelFront || !c.wheelBack || !c.AxleFront || !c.AxleBack) {
+    engine::Log("BikeControl on '" + gameObject().name() + "': no wheels to drive on; switched off");
+    setEnabled(false);
+    return;
+  }
   wheels[kFront] = SetWheelComponent(*c.wheelFront, *c.AxleFront, false, s.maxSteerAngle);
   wheels[kRear] = SetWheelComponent(*c.wheelBack, *c.AxleBack, true, 0.0f);
   for (WheelComponent& w : wheels) {

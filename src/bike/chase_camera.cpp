@@ -4,6 +4,7 @@
 #include "bike/bike_control.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
+#include "platform/shown_pose.h"
 #include "platform/time.h"
 
 void ChaseCamera::Describe(engine::FieldTable<ChaseCamera>& fields) {
@@ -24,12 +25,14 @@ void ChaseCamera::LateUpdate() {
   engine::Transform* t = target.get();
   float dt = engine::Time::deltaTime();
   if (!t || dt <= 0.0f) return;
-  engine::Vec3 heading = t->forward();
+  // The bike as it is drawn, between its physics steps, so the view moves as evenly as the bike does.
+  engine::Vec3 target = engine::ShownPose::Position(*t);
+  engine::Vec3 heading = engine::ShownPose::Forward(*t);
   heading.y = 0.0f;
   if (glm::length(heading) < 1e-3f) heading = engine::Vec3(0, 0, 1);
   heading = glm::normalize(heading);
-  engine::Vec3 wanted = t->position() - heading * distance + engine::Vec3(0, height, 0);
+  engine::Vec3 wanted = target - heading * distance + engine::Vec3(0, height, 0);
   engine::Vec3 p = engine::mathf::SmoothDamp(transform().position(), wanted, velocity_, smoothTime, dt);
   transform().setPosition(p);
-  transform().LookAt(t->position() + engine::Vec3(0, lookHeight, 0));
+  transform().LookAt(target + engine::Vec3(0, lookHeight, 0));
 }

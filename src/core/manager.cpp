@@ -73,13 +73,13 @@ void Manager::Start() {
   if (instance.get() != this) return;
   if (!Prefs::HasKey(kFirstTime)) {
     // "FirstTime" alone may be what a damaged store lost: the first run writes only the records that are absent.
+    for (const char* key : {Constant::DATABASE, kDataMotor, kDataCharacter})
+      if (Prefs::HasKey(key)) engine::Log(std::string("Manager: first run, but \"") + key + "\" is stored; it is kept");
     Prefs::SetInt(kFirstTime, 1);
     if (Prefs::KindOf(Constant::DATABASE) == engine::PrefKind::Absent) {
       database = Database();
       SaveData();
     }
-    for (const char* key : {Constant::DATABASE, kDataMotor, kDataCharacter})
-      if (Prefs::HasKey(key)) engine::Log(std::string("Manager: first run, but \"") + key + "\" is stored; it is kept");
   }
   ReadData();
   ReadDataCharacter();

@@ -64,9 +64,10 @@ void SplashManager::LoadScene() {
 // to the menu by name instead.
 engine::Routine SplashManager::LoadOrFallBack(std::string next) {
   auto& scenes = engine::Engine::current().scenes();
-  auto load = scenes.LoadSceneAsync(next);
-  while (!load->isDone()) co_await engine::WaitForNextFrame{};
-  if (!load->failed()) co_return;
+  scenes.LoadScene(next);
+  // The switch happens at the end of this frame and ends this routine with the splash; running on means
+  // the scene was refused.
+  co_await engine::WaitForNextFrame{};
   engine::Log("SplashManager: the scene \"" + next + "\" did not load");
   if (next == Constant::SCENECHARACTER) {
     ad_events::Toast("Could not open the menu");

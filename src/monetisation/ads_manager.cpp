@@ -107,58 +107,47 @@ void AdsManager::LoadInterstitial_StartAds() {
 
 void AdsManager::ShowAdUnit(std::function<void()> actionDone, const std::string& position, bool ignore_ads_interval) {
   forceAdsPosition = position;
-  std::int32_t enabled = RemoteConfigControl::FullAdsEnable();
-  if (enabled == 0) {
-    engine::Log("fullads_enable_" + std::to_string(enabled));
-    if (actionDone) actionDone();
-    return;
-  }
+  if (!FullAdsEnabled(actionDone)) return;
   if (!doneAdsInterval && !ignore_ads_interval) {
     engine::Log("miss time");
     if (actionDone) actionDone();
     return;
   }
+  ShowInterstitial(Settings().interstitialAdUnitId, "ad ready, show ad", std::move(actionDone), position);
+}
+
+void AdsManager::ShowAdUnit_StartAds(std::function<void()> actionDone, const std::string& position) {
+  if (!FullAdsEnabled(actionDone)) return;
+  forceAdsPosition = position;
+  ShowInterstitial(Settings().interstitialStartAdsUnitId, "ad ready", std::move(actionDone), position);
+}
+
+bool AdsManager::FullAdsEnabled(const std::function<void()>& actionDone) {
+  std::int32_t enabled = RemoteConfigControl::FullAdsEnable();
+  if (enabled != 0) return true;
+  engine::Log("fullads_enable_" + std::to_string(enabled));
+  if (actionDone) actionDone();
+  return false;
+}
+
+void AdsManager::ShowInterstitial(const std::string& unitId, const char* readyLine, std::function<void()> actionDone,
+                                  const std::string& position) {
   // One step waits for an ad at a time: a second show would put its step in the first one's slot.
   if (actionFullAds) {
     engine::Log("an interstitial is still on screen; the step runs at once");
     if (actionDone) actionDone();
     return;
   }
-  if (Network().IsAdReady(AdFormat::Interstitial, Settings().interstitialAdUnitId)) {
-    engine::Log("ad ready, show ad");
-    doneAdsInterval = false;
-    actionFullAds = actionDone ? std::move(actionDone) : [] {};
-    isAdsShowing = true;
-    StartWatchdog(adWatchdogSeconds);
-    Network().ShowAd(AdFormat::Interstitial, Settings().interstitialAdUnitId);
+  if (!Network().IsAdReady(AdFormat::Interstitial, unitId)) {
+    InterstitialNotReady(actionDone, position);
     return;
   }
-  InterstitialNotReady(actionDone, position);
-}
-
-void AdsManager::ShowAdUnit_StartAds(std::function<void()> actionDone, const std::string& position) {
-  std::int32_t enabled = RemoteConfigControl::FullAdsEnable();
-  if (enabled == 0) {
-    engine::Log("fullads_enable_" + std::to_string(enabled));
-    if (actionDone) actionDone();
-    return;
-  }
-  forceAdsPosition = position;
-  if (actionFullAds) {
-    engine::Log("an interstitial is still on screen; the step runs at once");
-    if (actionDone) actionDone();
-    return;
-  }
-  if (Network().IsAdReady(AdFormat::Interstitial, Settings().interstitialStartAdsUnitId)) {
-    engine::Log("ad ready");
-    doneAdsInterval = false;
-    actionFullAds = actionDone ? std::move(actionDone) : [] {};
-    isAdsShowing = true;
-    StartWatchdog(adWatchdogSeconds);
-    Network().ShowAd(AdFormat::Interstitial, Settings().interstitialStartAdsUnitId);
-    return;
-  }
-  InterstitialNotReady(actionDone, position);
+  engine::Log(readyLine);
+  doneAdsInterval = false;
+  actionFullAds = actionDone ? std::move(actionDone) : [] {};
+  isAdsShowing = true;
+  StartWatchdog(adWatchdogSeconds);
+  Network().ShowAd(AdFormat::Interstitial, unitId);
 }
 
 void AdsManager::InterstitialNotReady(const std::function<void()>& actionDone, const std::string& position) {

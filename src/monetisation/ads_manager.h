@@ -76,6 +76,9 @@ class AdsManager : public engine::Component, public engine::AdListener {
   void InitializeInterstitialAds();
   void InitializeRewardedAds();
   void InitializeBannerAds();
+  bool FullAdsEnabled(const std::function<void()>& actionDone);  // false: switched off, the step has run
+  void ShowInterstitial(const std::string& unitId, const char* readyLine, std::function<void()> actionDone,
+                        const std::string& position);
   void InterstitialNotReady(const std::function<void()>& actionDone, const std::string& position);
   void RewardedNotReady(const std::string& position);
   void RestartInterval();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/enum_range.h"
 #include "platform/mathf.h"
 #include "platform/scene.h"
 
@@ -31,6 +32,10 @@ class LocatedDataError : public DataError {
  public:
   using DataError::DataError;
 };
+
+// Parses a data file's text. On a syntax error: null, and error says where ("line 3, column 14: ...");
+// text nested deeper than maxDepth is refused the same way, before anything recursive walks it.
+Json ParseJsonText(const std::string& text, std::string& error, int maxDepth = 512);
 
 // The one argument a bound method may take: a plain value, or an object of the scene.
 struct MethodArgument {
@@ -87,6 +92,29 @@ class FieldTable {
     return *this;
   }
 
+  // A number field refused outside [low, high]: a size that data could set to billions.
+  template <class M>
+  FieldTable& field(std::string name, M T::*member, M low, M high) {
+    fields_.push_back({std::move(name),
+                       [member, low, high](T& object, const Json& j, ReadContext& ctx) {
+                         M value{};
+                         Codec<M>::Read(j, value, ctx);
+                         if (value < low || value > high)
+                           throw DataError("expected a number from " + std::to_string(low) + " to " +
+                                           std::to_string(high));
+                         object.*member = value;
+                       },
+                       [member](const T& object, WriteContext& ctx) { return Codec<M>::Write(object.*member, ctx); }});
+    return *this;
+  }
+
+  // A check of the whole record once its references are resolved (references it cannot do without); it
+  // throws DataError to refuse the data.
+  FieldTable& check(std::function<void(const T&)> fn) {
+    checks_.push_back(std::move(fn));
+    return *this;
+  }
+
   FieldTable& method(std::string name, void (T::*fn)()) {
     methods_[std::move(name)] = [fn](T& object, const MethodArgument&) { (object.*fn)(); };
     return *this;
@@ -119,17 +147,19 @@ class FieldTable {
       const Field* f = Find(it.key());
       if (!f) throw DataError("field '" + it.key() + "': no such field");
       ctx.Push("field '" + it.key() + "'");
+      // The place already ends with the field's name; the message names it once.
       try {
         f->read(object, it.value(), ctx);
       } catch (const LocatedDataError&) {
         throw;
       } catch (const DataError& e) {
-        throw DataError("field '" + it.key() + "': " + e.what());
+        throw LocatedDataError(ctx.Where() + ": " + e.what());
       } catch (const Json::exception& e) {
-        throw DataError("field '" + it.key() + "': " + e.what());
+        throw LocatedDataError(ctx.Where() + ": " + e.what());
       }
       ctx.Pop();
     }
+    for (const auto& check : checks_) ctx.Defer([&object, &check] { check(object); });
   }
 
   Json Write(const T& object, WriteContext& ctx) const {
@@ -159,6 +189,7 @@ class FieldTable {
     return nullptr;
   }
   std::vector<Field> fields_;
+  std::vector<std::function<void(const T&)>> checks_;
   std::map<std::string, std::function<void(T&, const MethodArgument&)>> methods_;
 };
 
@@ -208,8 +239,10 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Read(const Json& j, T& v, ReadContext&) {
-    if (!j.is_number_integer()) throw DataError("expected a whole number");
-    v = static_cast<T>(j.get<std::underlying_type_t<T>>());
+    std::string allowed = "a whole number";
+    if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX) ||
+        !EnumFromNumber(j.get<std::int64_t>(), v, allowed))
+      throw DataError("expected " + allowed);
   }
   static Json Write(const T& v, WriteContext&) { return static_cast<std::underlying_type_t<T>>(v); }
 };

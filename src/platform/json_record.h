@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "platform/enum_range.h"
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -111,8 +113,9 @@ class Reader {
         value = static_cast<T>(n);
       }
     } else if constexpr (std::is_enum_v<T>) {
-      if (!j.is_number_integer()) return false;
-      value = static_cast<T>(j.get<std::underlying_type_t<T>>());
+      std::string allowed;
+      if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX)) return false;
+      if (!EnumFromNumber(j.get<std::int64_t>(), value, allowed)) return false;
     } else if constexpr (std::is_floating_point_v<T>) {
       if (j.is_null()) {
         value = T{};  // how a non-finite number was written

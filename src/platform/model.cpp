@@ -78,7 +78,9 @@ void Model::OnDisable() { std::erase(Enabled(), this); }
 Model::~Model() { std::erase(Enabled(), this); }
 
 void Model::Describe(FieldTable<Model>& fields) {
-  fields.field("model", &Model::model).field("castShadows", &Model::castShadows);
+  fields.field("model", &Model::model).field("castShadows", &Model::castShadows)
+      .field("drawDistance", &Model::drawDistance)
+      .field("sky", &Model::sky);
 }
 
 }  // namespace engine

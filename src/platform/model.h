@@ -21,6 +21,13 @@ class Model : public Component {
   // Fields from data.
   std::string model;         // path in the assets folder ("models/bike_sport.glb")
   bool castShadows = true;
+  // Left out beyond this distance from the camera (metres; 0: only where the fog hides it wholly), so the
+  // small things along a track cost nothing far away.
+  float drawDistance = 0.0f;
+  // Drawn as the sky instead of the plain one: kept centred on the camera (across the ground, not in
+  // height), behind everything, unlit where its material glows, and faded into the fog's colour towards the
+  // horizon so distant ground and sky meet without a step.
+  bool sky = false;
   static void Describe(FieldTable<Model>& fields);
 
   // Loads the model and builds its node tree under this object, once. Scene data calls it as soon as its

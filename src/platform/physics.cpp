@@ -28,7 +28,8 @@ void Rigidbody::Describe(FieldTable<Rigidbody>& fields) {
       .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
       .field("inertiaTensor", &Rigidbody::inertiaTensor)
       .field("centerOfMass", &Rigidbody::centerOfMass)
-      .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass);
+      .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass)
+      .field("interpolate", &Rigidbody::interpolate);
 }
 
 void BoxCollider::Describe(FieldTable<BoxCollider>& fields) {

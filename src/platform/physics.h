@@ -7,6 +7,8 @@
 // the simulated body at once. Everything here belongs to the main thread.
 #pragma once
 
+#include "platform/enum_range.h"
+
 #include <array>
 #include <limits>
 #include <memory>
@@ -158,6 +160,18 @@ class Rigidbody : public Component {
   Vec3 inertiaTensor{0.0f};         // diagonal, body axes; zero: computed from the colliders
   Vec3 centerOfMass{0.0f};          // local; used when automaticCenterOfMass is false
   bool automaticCenterOfMass = true;
+  // Drawn (and followed by cameras) between its last two steps rather than where the last step left it
+  // (shown_pose.h); the simulation does not notice.
+  bool interpolate = true;
+
+  // The pose of the object at the start and at the end of the last physics step (world), and whether a
+  // step has run since the body was enabled.
+  struct StepPoses {
+    Vec3 fromPosition{0.0f}, toPosition{0.0f};
+    Quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f}, toRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool valid = false;
+  };
+  const StepPoses& stepPoses() const { return stepPoses_; }
 
   void SetCenterOfMass(const Vec3& local) {
     centerOfMass = local;
@@ -208,6 +222,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   std::unique_ptr<physics_detail::BodyData> data_;
+  StepPoses stepPoses_;
 };
 
 struct RaycastHit {
@@ -239,5 +254,8 @@ struct Physics {
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
 };
+
+template <>
+struct EnumRange<CollisionDetectionMode> : EnumSpan<CollisionDetectionMode::Discrete, CollisionDetectionMode::Continuous> {};
 
 }  // namespace engine

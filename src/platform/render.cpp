@@ -264,7 +264,7 @@ const RenderSettings& RenderSettings::Active() {
 // --- Particles ---
 
 void ParticleSystem::Awake() {
-  particles_.resize(static_cast<size_t>(std::max(maxParticles, 0)));
+  particles_.resize(static_cast<size_t>(std::clamp(maxParticles, 0, kMaxParticles)));
   if (playOnAwake) Play();
 }
 
@@ -296,11 +296,12 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Spawn() {
   // maxParticles may have been changed after Awake; the buffer never grows on its own per frame.
-  if (particles_.size() != static_cast<size_t>(std::max(maxParticles, 0))) {
-    particles_.resize(static_cast<size_t>(std::max(maxParticles, 0)));
-    count_ = std::min(count_, maxParticles);
+  int capacity = std::clamp(maxParticles, 0, kMaxParticles);
+  if (particles_.size() != static_cast<size_t>(capacity)) {
+    particles_.resize(static_cast<size_t>(capacity));
+    count_ = std::min(count_, capacity);
   }
-  if (count_ >= maxParticles) return;
+  if (count_ >= capacity) return;
   const Transform& t = transform();
   // A direction inside the cone around local +z, spread evenly over the cone's cap.
   float maxAngle = mathf::Clamp(coneAngle, 0.0f, 180.0f) * mathf::kDeg2Rad;
@@ -405,7 +406,7 @@ void ParticleSystem::Describe(FieldTable<ParticleSystem>& fields) {
       .field("startSpeed", &ParticleSystem::startSpeed)
       .field("coneAngle", &ParticleSystem::coneAngle)
       .field("gravityModifier", &ParticleSystem::gravityModifier)
-      .field("maxParticles", &ParticleSystem::maxParticles)
+      .field("maxParticles", &ParticleSystem::maxParticles, 0, ParticleSystem::kMaxParticles)
       .field("additive", &ParticleSystem::additive)
       .method("Play", &ParticleSystem::Play)
       .method("Stop", &ParticleSystem::Stop);

@@ -3,6 +3,8 @@
 // the particles' CPU simulation); a render backend (gl/, or none headless) draws them each frame.
 #pragma once
 
+#include "platform/enum_range.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -71,7 +73,9 @@ struct MaterialProperty {
 struct Material {
   Vec4 color{1.0f};
   Vec3 emissive{0.0f};
-  std::string texture;  // a generated texture's name ("checker", "asphalt", "grass", "stripes"); empty for none
+  // A generated texture's name ("checker", "asphalt", "grass", "stripes") or a picture in the assets folder
+  // ("textures/grass.png"); empty for none.
+  std::string texture;
   float smoothness = 0.2f;
   Vec2 tiling{1.0f};         // texture repeats per metre of surface
   bool transparent = false;  // blended by the alpha of the colour and the vertex colours, drawn after opaque
@@ -284,6 +288,7 @@ class ParticleSystem : public Component {
   float startSpeed = 1.0f;      // metres per second
   float coneAngle = 20.0f;      // degrees off the forward axis, at most
   float gravityModifier = 0.0f; // times 9.81 m/s^2 downwards
+  static constexpr int kMaxParticles = 100000;  // a sane cap on the buffer, whatever data or code asks for
   int maxParticles = 100;
   bool additive = false;        // glowing (flames) rather than covering (dust)
 
@@ -324,5 +329,13 @@ struct RenderScene {
   static const std::vector<RenderSettings*>& settings();
   static const std::vector<Model*>& models();
 };
+
+// Members scene data may name.
+template <>
+struct EnumRange<MeshShape> : EnumSpan<MeshShape::Box, MeshShape::Plane> {};
+template <>
+struct EnumRange<LightType> : EnumSpan<LightType::Directional, LightType::Spot> {};
+template <>
+struct EnumRange<CameraClearFlags> : EnumSpan<CameraClearFlags::Skybox, CameraClearFlags::Nothing> {};
 
 }  // namespace engine

@@ -131,7 +131,8 @@ bool RoutineScheduler::Resume(Task& task) {
 
 bool RoutineScheduler::OwnerGone(const Task& task) const {
   if (task.ownerLife.expired()) return true;
-  return !task.owner->gameObject().activeInHierarchy();
+  // Destroyed earlier this frame: it is gone for the game even though it is freed only at the end of the frame.
+  return task.owner->isDestroyPending() || !task.owner->gameObject().activeInHierarchy();
 }
 
 void RoutineScheduler::Tick() {
@@ -169,7 +170,8 @@ void RoutineScheduler::Tick() {
     }
   }
   for (auto& call : due) {
-    if (!call.ownerLife.expired() && call.owner->isActiveAndEnabled()) call.owner->CallMethod(call.method);
+    if (!call.ownerLife.expired() && call.owner->isActiveAndEnabled() && !call.owner->isDestroyPending())
+      call.owner->CallMethod(call.method);
   }
 }
 

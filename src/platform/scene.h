@@ -224,6 +224,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
   bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+  // Destroyed this frame (it or its object); freed at the end of the frame.
+  bool isDestroyPending() const { return destroyPending_; }
   bool CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
 
   template <class T>

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/asset_files.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
@@ -47,6 +48,43 @@ int ReadLayer(const Json& j) {
   throw DataError("field 'layer': expected a layer name or number");
 }
 
+// A name as a message can show it: an embedded NUL would cut the line short.
+std::string Printable(std::string text) {
+  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 2)) text.replace(at, 1, "\\0");
+  return text;
+}
+
+// Data nested deeper than this is refused before anything recursive (building, describing, destroying)
+// could run out of stack on it.
+constexpr int kMaxObjectDepth = 100;
+
+// How deep the objects being built are, and the templates being instantiated, across nested builders.
+thread_local int t_depth = 0;
+thread_local std::vector<std::string> t_templates;
+
+struct DepthScope {
+  DepthScope(const std::string& file, const std::string& path) {
+    if (t_depth >= kMaxObjectDepth)
+      throw LocatedDataError(file + ": object '" + (path.size() > 200 ? path.substr(0, 200) + "..." : path) + "': objects nested more than " +
+                             std::to_string(kMaxObjectDepth) + " deep");
+    ++t_depth;
+  }
+  ~DepthScope() { --t_depth; }
+};
+
+struct TemplateScope {
+  TemplateScope(const std::string& file, const std::string& path, const std::string& name) {
+    if (std::find(t_templates.begin(), t_templates.end(), name) != t_templates.end()) {
+      std::string chain;
+      for (const auto& t : t_templates) chain += t + " > ";
+      throw LocatedDataError(file + ": object '" + path + "': field 'template': '" + name + "' includes itself (" +
+                             chain + name + ")");
+    }
+    t_templates.push_back(name);
+  }
+  ~TemplateScope() { t_templates.pop_back(); }
+};
+
 // Builds one object tree. Location of errors: "file: object 'A/B': component 'T': field 'f': what".
 class Builder {
  public:
@@ -56,15 +94,17 @@ class Builder {
     if (!j.is_object()) throw LocatedDataError(file_ + ": object under '" + parentPath + "': expected an object");
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    if (j.contains("template")) return BuildInstance(j, parent, path);
+    DepthScope depth(file_, path);
+    if (j.contains("template")) return BuildInstance(j, parent, path, ctx);
 
     GameObject* object = nullptr;
     ctx.Push(file_ + ": object '" + path + "'");
     try {
       CheckKeys(j);
-      object = parent ? MadeChild(*parent, name) : nullptr;
+      object = parent ? ExistingChild(*parent, name) : nullptr;
       if (!object) {
         object = &world_.CreateObject(name, scene_);
+        if (!top_) top_ = object;
         if (parent) object->transform().SetParent(parent, false);
         if (!parent) roots_.push_back(object);
       }
@@ -88,12 +128,17 @@ class Builder {
 
   // Objects made so far, for discarding when the file is refused.
   const std::vector<GameObject*>& roots() const { return roots_; }
+  // The first object made: the root of a template or clone, also when a child of it was refused.
+  GameObject* top() const { return top_; }
 
  private:
-  // A child of that name a component made (a model's node), which the data adds to.
-  static GameObject* MadeChild(Transform& parent, const std::string& name) {
-    for (Transform* child : parent.children())
-      if (child->gameObject().madeByComponent() && child->gameObject().name() == name) return &child->gameObject();
+  // The child of that name that data adds to rather than making another: one a component made (a model's
+  // node), or, inside the children an instance adds, one its template made.
+  GameObject* ExistingChild(Transform& parent, const std::string& name) const {
+    for (Transform* child : parent.children()) {
+      GameObject& c = child->gameObject();
+      if ((c.madeByComponent() || intoInstance_ > 0) && c.name() == name) return &c;
+    }
     return nullptr;
   }
 
@@ -128,11 +173,15 @@ class Builder {
     ctx.Pop();
   }
 
-  GameObject* BuildInstance(const Json& j, Transform* parent, const std::string& path) {
+  GameObject* BuildInstance(const Json& j, Transform* parent, const std::string& path, ReadContext& outer) {
     std::string name = j["template"].is_string() ? j["template"].get<std::string>() : "";
     const Template* tpl = Engine::current().templates().Get(name);
-    if (!tpl) throw LocatedDataError(file_ + ": object '" + path + "': field 'template': no template '" + name + "'");
+    if (!tpl)
+      throw LocatedDataError(file_ + ": object '" + path + "': field 'template': no template '" + Printable(name) + "' (" +
+                             Engine::current().templates().lastError() + ")");
+    TemplateScope chain(file_, path, name);
     GameObject* object = BuildTemplateObject(world_, tpl->data(), scene_, parent, tpl->file());
+    if (!top_) top_ = object;
     if (!parent) roots_.push_back(object);
     ReadContext local([](const Json&) -> GameObject* { return nullptr; });
     local.Push(file_ + ": object '" + path + "'");
@@ -145,6 +194,14 @@ class Builder {
       throw;
     } catch (const DataError& e) {
       throw LocatedDataError(local.Where() + ": " + e.what());
+    }
+    // Children an instance lists add to the template's children of the same names, or are new; their
+    // references are the file's, from its root.
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) throw LocatedDataError(file_ + ": object '" + path + "': field 'children': expected an array");
+      ++intoInstance_;
+      for (const Json& child : *it) Build(child, &object->transform(), outer, path);
+      --intoInstance_;
     }
     return object;
   }
@@ -166,7 +223,7 @@ class Builder {
       Component* target = nullptr;
       if (type)
         for (const auto& c : object.components())
-          if (std::type_index(typeid(*c)) == type->type) target = c.get();
+          if (const Component& held = *c; std::type_index(typeid(held)) == type->type) target = c.get();
       if (!target) throw DataError("overrides: the template has no component '" + it.key() + "'");
       type->read(*target, it.value(), ctx);
       target->OnDataRead();
@@ -178,6 +235,8 @@ class Builder {
   int scene_;
   std::string file_;
   std::vector<GameObject*> roots_;
+  int intoInstance_ = 0;  // building the children an instance adds
+  GameObject* top_ = nullptr;
 };
 
 void DiscardAll(World& world, const std::vector<GameObject*>& roots) {
@@ -242,7 +301,8 @@ GameObject* BuildTemplateObject(World& world, const Json& objectData, int scene,
     root = builder.Build(objectData, parent, ctx, parent ? parent->gameObject().path() : "");
     ctx.Finish();
   } catch (...) {
-    if (root) world.DiscardUnawoken(*root);
+    // Nothing of a refused clone remains: a child's bad field leaves no half-built parent behind.
+    if (GameObject* made = root ? root : builder.top()) world.DiscardUnawoken(*made);
     world.EndBatch();
     throw;
   }
@@ -265,7 +325,8 @@ Json DescribeObject(const GameObject& object, std::vector<GameObject*>& external
            {"scale", Json::array({t.localScale().x, t.localScale().y, t.localScale().z})}};
     Json components = Json::array();
     for (const auto& c : o.components()) {
-      const ComponentType* type = Engine::current().components().Find(typeid(*c));
+      const Component& component = *c;
+      const ComponentType* type = Engine::current().components().Find(typeid(component));
       if (!type) {
         Log("clone: a component of '" + o.name() + "' has no registered type and is left out");
         continue;
@@ -355,21 +416,26 @@ bool layers::LoadNames(const std::string& file) {
 
 const Template* TemplateLibrary::Get(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
-  std::string file = dir_ + "/" + name + ".json";
-  std::ifstream in(file);
-  if (!in) {
-    Log("template '" + name + "': cannot open " + file);
+  std::string why, text;
+  auto file = AssetFile(dir_, name, ".json", why);
+  if (!file) {
+    lastError_ = "refused: " + why;
+    Log("template '" + name + "' " + lastError_);
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Json data = Json::parse(text.str(), nullptr, false);
-  if (data.is_discarded() || !data.is_object()) {
-    Log("template '" + name + "': " + file + " is not a JSON object");
+  if (!ReadAssetText(*file, text, why)) {
+    lastError_ = why;
+    Log("template '" + name + "': " + why);
+    return nullptr;
+  }
+  Json data = ParseJsonText(text, why);
+  if (!why.empty() || !data.is_object()) {
+    lastError_ = *file + (why.empty() ? " is not a JSON object" : ": " + why);
+    Log("template '" + name + "': " + lastError_);
     return nullptr;
   }
   auto& slot = templates_[name];
-  slot = std::make_unique<Template>(name, file, std::move(data));
+  slot = std::make_unique<Template>(name, *file, std::move(data));
   return slot.get();
 }
 
@@ -386,7 +452,7 @@ void Codec<const Template*>::Read(const Json& j, const Template*& v, ReadContext
   }
   if (!j.is_string()) throw DataError("expected a template name");
   v = Engine::current().templates().Get(j.get<std::string>());
-  if (!v) throw DataError("no template '" + j.get<std::string>() + "'");
+  if (!v) throw DataError("no template '" + j.get<std::string>() + "' (" + Engine::current().templates().lastError() + ")");
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/asset_files.h"
 #include "platform/engine.h"
 
 namespace engine {
@@ -16,6 +17,26 @@ bool ReadFile(const std::string& file, std::string& text) {
   buffer << in.rdbuf();
   text = buffer.str();
   return true;
+}
+
+// A scene's text, from the scenes folder only; false and why when the name or the file is refused.
+bool ReadSceneText(const std::string& dir, std::string_view name, std::string& text, std::string& why) {
+  auto file = AssetFile(dir, name, ".json", why);
+  if (!file) {
+    why = "scene '" + std::string(name) + "' refused: " + why;
+    return false;
+  }
+  if (ReadAssetText(*file, text, why)) return true;
+  why = "cannot open scene '" + std::string(name) + "': " + why;
+  return false;
+}
+
+// Parsed scene text; false and why (file, line and column) on a syntax error.
+bool ParseSceneText(const std::string& file, const std::string& text, Json& data, std::string& why) {
+  data = ParseJsonText(text, why);
+  if (why.empty()) return true;
+  why = file + ": " + why;
+  return false;
 }
 
 // Builds the scene into a throw-away world that never wakes anything, so a refused file is found
@@ -35,15 +56,26 @@ bool SceneManager::LoadBuildList(const std::string& file) {
     Log("scenes: cannot open the build list " + file);
     return false;
   }
-  Json list = Json::parse(text, nullptr, false);
-  if (list.is_discarded() || !list.is_array()) {
+  std::string why;
+  Json list = ParseJsonText(text, why);
+  if (!why.empty()) {
+    Log("scenes: " + file + ": " + why);
+    return false;
+  }
+  if (!list.is_array()) {
     Log("scenes: " + file + " is not a JSON array of scene names");
     return false;
   }
+  if (list.empty()) {
+    Log("scenes: " + file + " names no scene; the game has nothing to start with");
+    return false;
+  }
   std::vector<std::string> names;
-  for (const auto& n : list) {
-    if (!n.is_string()) {
-      Log("scenes: " + file + " holds an entry that is not a scene name");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& n = list[i];
+    if (!n.is_string() || !AssetFile(dir_, n.get<std::string>(), ".json", why)) {
+      Log("scenes: " + file + ": entry " + std::to_string(i) + " is not a scene name" +
+          (n.is_string() ? " (" + why + ")" : ""));
       return false;
     }
     names.push_back(n.get<std::string>());
@@ -63,11 +95,38 @@ std::optional<std::string> SceneManager::NameOf(int buildIndex) const {
   return buildList_[static_cast<size_t>(buildIndex)];
 }
 
-void SceneManager::LoadScene(std::string_view name) {
-  auto op = std::make_shared<AsyncOperation>();
-  pending_.emplace_back(std::string(name), op);
-  pending_.back().stage = -1;  // all stages in the coming end of frame
+SceneManager::Pending& SceneManager::Enqueue(std::string_view name, bool atOnce, const Object* owner) {
+  DropCancelled();
+  if (!pending_.empty()) {
+    Pending& queued = pending_.front();
+    bool queuedAtOnce = queued.stage == -1;
+    if (queued.name == name && queuedAtOnce == atOnce && !queued.owned && !owner) return queued;
+    // Replaced: two loads would switch twice, and a held one would block every later load.
+    queued.operation->cancelled_ = true;
+    DropCancelled();
+  }
+  pending_.emplace_back(std::string(name), std::make_shared<AsyncOperation>());
+  Pending& p = pending_.back();
+  if (atOnce) p.stage = -1;  // all stages in the coming end of frame
+  if (owner) {
+    p.owned = true;
+    p.ownerLife = owner->lifeToken();
+  }
+  return p;
 }
+
+void SceneManager::DropCancelled() {
+  std::erase_if(pending_, [](const Pending& p) {
+    bool drop = p.operation->cancelled_ || (p.owned && p.ownerLife.expired());
+    if (drop) {
+      p.operation->cancelled_ = true;
+      p.operation->done_ = p.operation->failed_ = true;
+    }
+    return drop;
+  });
+}
+
+void SceneManager::LoadScene(std::string_view name) { Enqueue(name, true, nullptr); }
 
 void SceneManager::LoadScene(int buildIndex) {
   if (auto name = NameOf(buildIndex)) {
@@ -77,14 +136,12 @@ void SceneManager::LoadScene(int buildIndex) {
   }
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-  auto op = std::make_shared<AsyncOperation>();
-  pending_.emplace_back(std::string(name), op);
-  return op;
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, const Object* owner) {
+  return Enqueue(name, false, owner).operation;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-  if (auto name = NameOf(buildIndex)) return LoadSceneAsync(*name);
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, const Object* owner) {
+  if (auto name = NameOf(buildIndex)) return LoadSceneAsync(*name, owner);
   Log("scenes: no scene at build position " + std::to_string(buildIndex));
   auto op = std::make_shared<AsyncOperation>();
   op->done_ = op->failed_ = true;
@@ -93,14 +150,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 
 bool SceneManager::LoadSceneNow(std::string_view name) {
   std::string file = FileOf(name);
-  std::string text;
-  if (!ReadFile(file, text)) {
-    Log("scenes: cannot open scene '" + std::string(name) + "' (" + file + ")");
-    return false;
-  }
-  Json data = Json::parse(text, nullptr, false);
-  if (data.is_discarded()) {
-    Log("scenes: " + file + " is not valid JSON");
+  std::string text, why;
+  Json data;
+  if (!ReadSceneText(dir_, name, text, why) || !ParseSceneText(file, text, data, why)) {
+    Log("scenes: " + why);
     return false;
   }
   try {
@@ -144,6 +197,7 @@ void SceneManager::Notify(std::vector<Listener>& listeners, const SceneInfo& sce
 }
 
 void SceneManager::Tick() {
+  DropCancelled();
   if (pending_.empty()) return;
   Pending& p = pending_.front();
   auto fail = [&](const std::string& why) {
@@ -157,12 +211,11 @@ void SceneManager::Tick() {
   do {
     switch (p.stage) {
       case 0:
-        if (!ReadFile(FileOf(p.name), p.text)) return fail("cannot open scene '" + p.name + "' (" + FileOf(p.name) + ")");
+        if (std::string why; !ReadSceneText(dir_, p.name, p.text, why)) return fail(why);
         p.operation->progress_ = 0.3f;
         break;
       case 1:
-        p.data = Json::parse(p.text, nullptr, false);
-        if (p.data.is_discarded()) return fail(FileOf(p.name) + " is not valid JSON");
+        if (std::string why; !ParseSceneText(FileOf(p.name), p.text, p.data, why)) return fail(why);
         p.operation->progress_ = 0.6f;
         break;
       case 2:
@@ -194,11 +247,11 @@ SceneInfo SceneManager::activeScene() const { return engine_.world().activeScene
 
 void Scenes::LoadScene(std::string_view name) { Engine::current().scenes().LoadScene(name); }
 void Scenes::LoadScene(int buildIndex) { Engine::current().scenes().LoadScene(buildIndex); }
-std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(std::string_view name) {
-  return Engine::current().scenes().LoadSceneAsync(name);
+std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(std::string_view name, const Object* owner) {
+  return Engine::current().scenes().LoadSceneAsync(name, owner);
 }
-std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int buildIndex) {
-  return Engine::current().scenes().LoadSceneAsync(buildIndex);
+std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int buildIndex, const Object* owner) {
+  return Engine::current().scenes().LoadSceneAsync(buildIndex, owner);
 }
 SceneInfo Scenes::GetActiveScene() { return Engine::current().scenes().activeScene(); }
 int Scenes::sceneCountInBuildSettings() { return static_cast<int>(Engine::current().scenes().buildList().size()); }

@@ -5,7 +5,9 @@
 //   {"name": "Bike", "tag": "Player", "layer": "Bike" or 8, "active": true,
 //    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees) or [x, y, z, w], "scale": [x, y, z],
 //    "components": [{"type": "BikeControl", "enabled": true, <fields>}], "children": [object, ...]}
-// or an instance of a template: {"template": "bikes/Bike1", "name": ..., "position": ..., "rotation": ...}.
+// or an instance of a template: {"template": "bikes/Bike1", "name": ..., "position": ..., "rotation": ...,
+// "overrides": {"BikeControl": {...}}, "children": [...]}, whose children add to the template's children of
+// the same names (their components and children too) or are new.
 // References between objects are paths from the scene root ("Bike/Wheels/Front"); inside a template they
 // are relative to the template's root ("." is the root itself).
 #pragma once
@@ -44,11 +46,14 @@ class TemplateLibrary {
   explicit TemplateLibrary(std::string templateDir) : dir_(std::move(templateDir)) {}
   // Loads on first use; nullptr (and one log line) when the file is missing or not JSON.
   const Template* Get(const std::string& name);
+  // Why the last Get found nothing (the name refused, the file missing or malformed).
+  const std::string& lastError() const { return lastError_; }
   // Registers a template from memory (tests, tools).
   const Template* Add(const std::string& name, Json data);
 
  private:
   std::string dir_;
+  std::string lastError_;
   std::map<std::string, std::unique_ptr<Template>> templates_;
 };
 
@@ -74,9 +79,13 @@ class AsyncOperation {
   bool failed() const { return failed_; }
   // While false, the load stops at progress 0.9 and the scene is not switched.
   bool allowSceneActivation = true;
+  // Drops the load (held or not) at the next end of frame; it then reads as done and failed.
+  void Cancel() { cancelled_ = true; }
+  bool cancelled() const { return cancelled_; }
 
  private:
   friend class SceneManager;
+  bool cancelled_ = false;
   float progress_ = 0.0f;
   bool done_ = false;
   bool failed_ = false;
@@ -94,12 +103,15 @@ class SceneManager {
   const std::vector<std::string>& buildList() const { return buildList_; }
   int BuildIndexOf(std::string_view name) const;
 
+  // One load is queued at a time: a later request replaces a queued one, and the same request again is the
+  // same load.
   // Replaces every non-persistent scene with the named one at the end of this frame.
   void LoadScene(std::string_view name);
   void LoadScene(int buildIndex);
-  // Reads and prepares the scene over the next frames; activates once allowSceneActivation is set.
-  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
-  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  // Reads and prepares the scene over the next frames; activates once allowSceneActivation is set. A load
+  // given an owner (the loading panel holding it) is cancelled when the owner goes.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, const Object* owner = nullptr);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, const Object* owner = nullptr);
   // Switches now; false (and a log line) when the scene is unknown or its file is refused.
   bool LoadSceneNow(std::string_view name);
 
@@ -121,12 +133,17 @@ class SceneManager {
     Pending(std::string sceneName, std::shared_ptr<AsyncOperation> op) : name(std::move(sceneName)), operation(std::move(op)) {}
     std::string name;
     std::shared_ptr<AsyncOperation> operation;
+    std::weak_ptr<const int> ownerLife;
+    bool owned = false;
     int stage = 0;
     std::string text;
     Json data;
   };
   std::string FileOf(std::string_view name) const { return dir_ + "/" + std::string(name) + ".json"; }
   bool Activate(const std::string& name, const Json& data);
+  // The queued load for this request: the same one again, or a new one in place of what was queued.
+  Pending& Enqueue(std::string_view name, bool atOnce, const Object* owner);
+  void DropCancelled();
   std::optional<std::string> NameOf(int buildIndex) const;
 
   Engine& engine_;
@@ -150,8 +167,8 @@ class SceneManager {
 struct Scenes {
   static void LoadScene(std::string_view name);
   static void LoadScene(int buildIndex);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, const Object* owner = nullptr);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, const Object* owner = nullptr);
   static SceneInfo GetActiveScene();
   static int sceneCountInBuildSettings();
   static const Template* GetTemplate(const std::string& name);

@@ -44,18 +44,16 @@ Tween& Tween::setEase(Ease ease) {
 TweenSystem::TweenSystem() = default;
 TweenSystem::~TweenSystem() = default;
 
-Tween& TweenSystem::Add(float from, float to, float duration, std::function<void(float)> apply, GameObject* target) {
+Tween& TweenSystem::Add(float from, float to, float duration, std::function<void(float)> apply, const Object& owner) {
   auto tween = std::unique_ptr<Tween>(new Tween());
   tween->id_ = nextId_++;
   tween->from_ = from;
   tween->to_ = to;
   tween->duration_ = std::max(0.0f, duration);
   tween->apply_ = std::move(apply);
-  if (target) {
-    tween->hasTarget_ = true;
-    tween->target_ = target;
-    tween->targetLife_ = target->lifeToken();
-  }
+  tween->owner_ = &owner;
+  tween->target_ = dynamic_cast<const GameObject*>(&owner);
+  tween->targetLife_ = owner.lifeToken();
   tweens_.push_back(std::move(tween));
   return *tweens_.back();
 }
@@ -67,7 +65,7 @@ Tween& TweenSystem::Move(GameObject& object, const Vec3& to, float duration) {
   return Add(0.0f, 1.0f, duration, [t, start, to](float p) {
     if (!*start) *start = t->position();
     t->setPosition(**start + (to - **start) * p);
-  }, &object);
+  }, object);
 }
 
 Tween& TweenSystem::MoveLocal(GameObject& object, const Vec3& to, float duration) {
@@ -76,20 +74,25 @@ Tween& TweenSystem::MoveLocal(GameObject& object, const Vec3& to, float duration
   return Add(0.0f, 1.0f, duration, [t, start, to](float p) {
     if (!*start) *start = t->localPosition();
     t->setLocalPosition(**start + (to - **start) * p);
-  }, &object);
+  }, object);
 }
 
-Tween& TweenSystem::Value(float from, float to, float duration, std::function<void(float)> onValue) {
-  return Add(from, to, duration, std::move(onValue), nullptr);
+Tween& TweenSystem::Value(const Object& owner, float from, float to, float duration,
+                          std::function<void(float)> onValue) {
+  return Add(from, to, duration, std::move(onValue), owner);
 }
 
-Tween& TweenSystem::Value(GameObject& owner, float from, float to, float duration, std::function<void(float)> onValue) {
-  return Add(from, to, duration, std::move(onValue), &owner);
-}
-
-Tween& TweenSystem::ValueInt(int from, int to, float duration, std::function<void(int)> onValue) {
+Tween& TweenSystem::ValueInt(const Object& owner, int from, int to, float duration, std::function<void(int)> onValue) {
   return Add(static_cast<float>(from), static_cast<float>(to), duration,
-             [fn = std::move(onValue)](float v) { fn(static_cast<int>(std::lround(v))); }, nullptr);
+             [fn = std::move(onValue)](float v) { fn(static_cast<int>(std::lround(v))); }, owner);
+}
+
+// Gone, or destroyed earlier this frame.
+static bool OwnerGone(const std::weak_ptr<const int>& life, const Object* owner) {
+  if (life.expired()) return true;
+  if (const auto* object = dynamic_cast<const GameObject*>(owner)) return object->isDestroyPending();
+  if (const auto* component = dynamic_cast<const Component*>(owner)) return component->isDestroyPending();
+  return false;
 }
 
 void TweenSystem::Cancel(TweenId id) {
@@ -113,7 +116,7 @@ void TweenSystem::Advance(float gameDt, float realDt) {
   for (size_t i = 0, n = tweens_.size(); i < n; ++i) {
     Tween& t = *tweens_[i];
     if (t.cancelled_) continue;
-    if (t.hasTarget_ && t.targetLife_.expired()) {
+    if (OwnerGone(t.targetLife_, t.owner_)) {
       t.cancelled_ = true;
       continue;
     }
@@ -149,14 +152,11 @@ Tween& Tweens::Move(GameObject& object, const Vec3& to, float duration) { return
 Tween& Tweens::MoveLocal(GameObject& object, const Vec3& to, float duration) {
   return tweens().MoveLocal(object, to, duration);
 }
-Tween& Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue) {
-  return tweens().Value(from, to, duration, std::move(onValue));
-}
-Tween& Tweens::Value(GameObject& owner, float from, float to, float duration, std::function<void(float)> onValue) {
+Tween& Tweens::Value(const Object& owner, float from, float to, float duration, std::function<void(float)> onValue) {
   return tweens().Value(owner, from, to, duration, std::move(onValue));
 }
-Tween& Tweens::ValueInt(int from, int to, float duration, std::function<void(int)> onValue) {
-  return tweens().ValueInt(from, to, duration, std::move(onValue));
+Tween& Tweens::ValueInt(const Object& owner, int from, int to, float duration, std::function<void(int)> onValue) {
+  return tweens().ValueInt(owner, from, to, duration, std::move(onValue));
 }
 void Tweens::Cancel(TweenId id) { tweens().Cancel(id); }
 void Tweens::Cancel(const GameObject& object) { tweens().Cancel(object); }

@@ -5,6 +5,8 @@
 //   Tweens::Move(coin, target, 0.6f).setDelay(0.1f).setEase(Ease::OutQuad).setOnComplete([] { ... });
 #pragma once
 
+#include "platform/enum_range.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,7 +42,7 @@ class Tween {
   std::function<void(float)> onUpdate_;
   std::function<void()> onComplete_;
   std::weak_ptr<const int> targetLife_;
-  bool hasTarget_ = false;
+  const Object* owner_ = nullptr;  // read only while targetLife_ holds
   bool ignoreTimeScale_ = false;
   bool cancelled_ = false;
   const GameObject* target_ = nullptr;
@@ -53,9 +55,10 @@ class TweenSystem {
   // The returned tween can be configured until the next Advance.
   Tween& Move(GameObject& object, const Vec3& to, float duration);       // world position
   Tween& MoveLocal(GameObject& object, const Vec3& to, float duration);
-  Tween& Value(float from, float to, float duration, std::function<void(float)> onValue);
-  Tween& Value(GameObject& owner, float from, float to, float duration, std::function<void(float)> onValue);
-  Tween& ValueInt(int from, int to, float duration, std::function<void(int)> onValue);
+  // A value tween calls into code of its owner (a component, or an object), so it stops when the owner goes:
+  // a counter tween must not outlive its scene.
+  Tween& Value(const Object& owner, float from, float to, float duration, std::function<void(float)> onValue);
+  Tween& ValueInt(const Object& owner, int from, int to, float duration, std::function<void(int)> onValue);
   void Cancel(TweenId id);
   void Cancel(const GameObject& object);
   bool IsTweening(const GameObject& object) const;
@@ -63,7 +66,7 @@ class TweenSystem {
   void Advance(float gameDt, float realDt);
 
  private:
-  Tween& Add(float from, float to, float duration, std::function<void(float)> apply, GameObject* target);
+  Tween& Add(float from, float to, float duration, std::function<void(float)> apply, const Object& owner);
   std::vector<std::unique_ptr<Tween>> tweens_;
   TweenId nextId_ = 1;
 };
@@ -72,11 +75,13 @@ class TweenSystem {
 struct Tweens {
   static Tween& Move(GameObject& object, const Vec3& to, float duration);
   static Tween& MoveLocal(GameObject& object, const Vec3& to, float duration);
-  static Tween& Value(float from, float to, float duration, std::function<void(float)> onValue);
-  static Tween& Value(GameObject& owner, float from, float to, float duration, std::function<void(float)> onValue);
-  static Tween& ValueInt(int from, int to, float duration, std::function<void(int)> onValue);
+  static Tween& Value(const Object& owner, float from, float to, float duration, std::function<void(float)> onValue);
+  static Tween& ValueInt(const Object& owner, int from, int to, float duration, std::function<void(int)> onValue);
   static void Cancel(TweenId id);
   static void Cancel(const GameObject& object);
 };
+
+template <>
+struct EnumRange<Ease> : EnumSpan<Ease::Linear, Ease::OutElastic> {};
 
 }  // namespace engine

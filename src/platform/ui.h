@@ -12,6 +12,8 @@
 //     {"type": "Button", "onClick": [{"target": "Game", "component": "UIGameManager", "method": "OnClickPause"}]}]}
 #pragma once
 
+#include "platform/enum_range.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -290,5 +292,13 @@ struct Codec<ButtonCall> {
   static void Read(const Json& j, ButtonCall& v, ReadContext& ctx);
   static Json Write(const ButtonCall& v, WriteContext& ctx) { return FieldsOf<ButtonCall>().Write(v, ctx); }
 };
+
+// Members scene data may name.
+template <>
+struct EnumRange<Image::Type> : EnumSpan<Image::Type::Simple, Image::Type::Filled> {};
+template <>
+struct EnumRange<Image::FillMethod> : EnumSpan<Image::FillMethod::Horizontal, Image::FillMethod::Radial360> {};
+template <>
+struct EnumRange<TextAnchor> : EnumSpan<TextAnchor::UpperLeft, TextAnchor::LowerRight> {};
 
 }  // namespace engine

@@ -141,6 +141,21 @@ void World::MoveToPersistent(GameObject& root) {
   root.scene_ = kPersistentScene;
 }
 
+namespace {
+// Counts a running pass: a scene switched at once from inside it must not compact the list it walks.
+struct PassScope {
+  explicit PassScope(int& depth) : depth_(depth) { ++depth_; }
+  ~PassScope() { --depth_; }
+  int& depth_;
+};
+}  // namespace
+
+void World::CompactPassList() {
+  if (passDepth_ > 0) return;
+  std::erase(passList_, nullptr);
+  for (size_t i = 0; i < passList_.size(); ++i) passList_[i]->passSlot_ = i;
+}
+
 void World::FlushDestroyed() {
   // A farewell hook that unloads a scene lands here again: the running removal takes those objects on
   // its next round instead of freeing what it is walking.
@@ -148,6 +163,11 @@ void World::FlushDestroyed() {
   flushing_ = true;
   while (destroyQueued_) {
     destroyQueued_ = false;
+    // An object parented (or cloned) onto one destroyed earlier in the frame goes with it.
+    for (size_t i = 0; i < objects_.size(); ++i)
+      if (objects_[i]->destroyPending_)
+        for (Transform* child : objects_[i]->transform_.children())
+          if (!child->gameObject().destroyPending_) MarkDestroyed(child->gameObject());
     std::vector<GameObject*> dying;
     std::vector<Component*> dyingComponents;
     for (auto& o : objects_) {
@@ -180,9 +200,7 @@ void World::FlushDestroyed() {
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()) != 0; });
   }
   flushing_ = false;
-  // Compact the pass list between frames; no pass is running now.
-  std::erase(passList_, nullptr);
-  for (size_t i = 0; i < passList_.size(); ++i) passList_[i]->passSlot_ = i;
+  CompactPassList();
 }
 
 void World::Release(GameObject& o) {
@@ -202,8 +220,7 @@ void World::DiscardUnawoken(GameObject& root) {
   std::unordered_set<GameObject*> gone(tree.begin(), tree.end());
   for (GameObject* o : tree) Release(*o);
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()) != 0; });
-  std::erase(passList_, nullptr);
-  for (size_t i = 0; i < passList_.size(); ++i) passList_[i]->passSlot_ = i;
+  CompactPassList();
 }
 
 int World::CreateScene(std::string name, int buildIndex) {
@@ -236,6 +253,7 @@ std::vector<GameObject*> World::RootObjects(int scene) const {
 }
 
 void World::RunPendingStarts() {
+  PassScope scope(passDepth_);
   for (size_t i = 0, n = passList_.size(); i < n; ++i) {
     Component* c = passList_[i];
     if (c && c->awoken_ && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) Dispatch(*c, Hook::Start);
@@ -244,6 +262,7 @@ void World::RunPendingStarts() {
 
 // A component whose type does not have the hook is passed over before its hierarchy is looked at.
 #define MOTORBIKE_PASS(HOOK, BIT)                                                                  \
+  PassScope scope(passDepth_);                                                                     \
   for (size_t i = 0, n = passList_.size(); i < n; ++i) {                                           \
     Component* c = passList_[i];                                                                   \
     if (c && (c->frameHooks_ & (BIT)) && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) \
@@ -256,11 +275,13 @@ void World::LateUpdatePass() { MOTORBIKE_PASS(Hook::LateUpdate, Component::kLate
 #undef MOTORBIKE_PASS
 
 void World::BroadcastApplicationPause(bool paused) {
+  PassScope scope(passDepth_);
   for (size_t i = 0, n = passList_.size(); i < n; ++i)
     if (Component* c = passList_[i]; c && c->awoken_ && !c->destroyPending_) c->OnApplicationPause(paused);
 }
 
 void World::BroadcastApplicationQuit() {
+  PassScope scope(passDepth_);
   for (size_t i = 0, n = passList_.size(); i < n; ++i)
     if (Component* c = passList_[i]; c && c->awoken_ && !c->destroyPending_) c->OnApplicationQuit();
 }

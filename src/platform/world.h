@@ -89,6 +89,8 @@ class World {
   std::vector<Component*> passList_;  // slots go null when a component dies; compacted between frames
   std::vector<Component*> awaitingBatch_;
   int batchDepth_ = 0;
+  int passDepth_ = 0;  // passes running now: the pass list is only compacted when none is
+  void CompactPassList();
   bool destroyQueued_ = false;
   bool flushing_ = false;
   std::vector<SceneInfo> scenes_;

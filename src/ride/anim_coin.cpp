@@ -82,7 +82,7 @@ void AnimCoin::Animate(engine::Vec3 collectedCoinPosition, int amount, int addCo
         });
   }
   engine::Ref<AnimCoin> self(this);
-  engine::Tweens::ValueInt(_c, _c + addCoin, interval * static_cast<float>(std::max(0, amount - 1)), [self](int value) {
+  engine::Tweens::ValueInt(*this, _c, _c + addCoin, interval * static_cast<float>(std::max(0, amount - 1)), [self](int value) {
     if (!self) return;
     self->_c = value;
     if (self->coinUIText && Manager::database) self->coinUIText->text = std::to_string(Manager::database->Coin());

@@ -90,6 +90,24 @@ TEST_F(ModelSceneTest, NodesBecomeObjectsThatDataNamesAndAddsTo) {
   EXPECT_EQ(copy->GetComponent<engine::Model>()->FindNode("Knee"), copyKnee);
 }
 
+// A scene seats something on a template's model part: the instance's children add to the template's.
+TEST_F(ModelSceneTest, AnInstanceAddsChildrenToItsTemplatesParts) {
+  engine().templates().Add("things/Walker", engine::Json::parse(R"({"name": "Walker", "children": [
+      {"name": "Model", "components": [{"type": "Model", "model": "models/leg.gltf"}]}]})"));
+  auto roots = Load(R"({"objects": [{"template": "things/Walker", "name": "W", "position": [5, 0, 0], "children": [
+      {"name": "Model", "children": [{"name": "Rig", "children": [{"name": "Hip", "children": [
+        {"name": "Passenger", "position": [0, 0.5, 0],
+         "components": [{"type": "TestNodeLink", "target": "W/Model/Rig/Hip/Knee"}]}]}]}]}]}]})");
+  ASSERT_EQ(roots.size(), 1u);
+  engine::Transform& w = roots[0]->transform();
+  ASSERT_EQ(w.childCount(), 1) << "the template's Model got the children, no second Model";
+  engine::Transform* passenger = w.Find("Model/Rig/Hip/Passenger");
+  ASSERT_TRUE(passenger);
+  EXPECT_EQ(w.Find("Model/Rig/Hip")->childCount(), 2);  // Knee and the passenger
+  EXPECT_EQ(passenger->position(), Vec3(5, 0.5f, 0));
+  EXPECT_EQ(passenger->gameObject().GetComponent<NodeLink>()->target.get(), w.Find("Model/Rig/Hip/Knee"));
+}
+
 TEST_F(ModelSceneTest, AMissingModelRefusesTheFileNamingTheField) {
   int handle = world().CreateScene("Bad", -1);
   try {

@@ -15,11 +15,8 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
+#include "support/sanitizer.h"
 #include "support/scene_fixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace testing_support {
 
@@ -29,7 +26,7 @@ class GlSceneFixture : public SceneFixture {
   static constexpr int kHeight = 180;
 
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MOTORBIKE_ASAN)
     if (!leakCheckPaused_) __lsan_disable();
     leakCheckPaused_ = true;
 #endif
@@ -45,12 +42,14 @@ class GlSceneFixture : public SceneFixture {
         std::make_unique<engine::gl::GlRenderer>(std::move(window), engine().input(), engine().options().assetDir));
     ASSERT_TRUE(renderer_->ok()) << renderer_->error();
     renderer_->fpsOverlay().visible = false;  // its corner would get in the way of the pixels looked at
+    // Pixels are read as drawn; smoothing is tested on its own.
+    renderer_->SetAntiAliasing(engine::gl::AntiAliasing::None);
   }
 
   void TearDown() override {
     Restart();  // the window and its driver go now, while the leak check is still paused
     renderer_ = nullptr;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MOTORBIKE_ASAN)
     if (leakCheckPaused_) __lsan_enable();
     leakCheckPaused_ = false;
 #endif
@@ -88,7 +87,9 @@ class GlSceneFixture : public SceneFixture {
  private:
   engine::gl::GlRenderer* renderer_ = nullptr;
   std::vector<std::uint8_t> pixels_;
+#if defined(MOTORBIKE_ASAN)
   bool leakCheckPaused_ = false;
+#endif
 };
 
 }  // namespace testing_support

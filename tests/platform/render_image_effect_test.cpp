@@ -40,7 +40,7 @@ class Inverter : public engine::ImageEffect {
 
 class RenderImageEffectTest : public testing_support::GlSceneFixture {
  protected:
-  Inverter& Setup(float amount) {
+  Inverter& MakeInverter(float amount) {
     engine::Shader::AddSource("TestInverter", kShader);
     // A plain backdrop: (0.2, 0.4, 0.6) is (51, 102, 153) on screen, (204, 153, 102) inverted.
     auto roots = Load(R"({"objects":[{"name":"Cam","components":[
@@ -61,7 +61,7 @@ TEST_F(RenderImageEffectTest, EffectRewritesTheCamerasPicture) {
        {Case{1.0f, Vec3(204, 153, 102)}, Case{0.0f, Vec3(51, 102, 153)}, Case{0.5f, Vec3(128, 128, 128)}}) {
     Reopen();
     if (IsSkipped()) return;
-    Inverter& effect = Setup(c.amount);
+    Inverter& effect = MakeInverter(c.amount);
     Draw(3);
     EXPECT_EQ(effect.calls, 3) << "once per drawn frame";
     EXPECT_EQ(effect.sourceWidth, kWidth);
@@ -72,7 +72,7 @@ TEST_F(RenderImageEffectTest, EffectRewritesTheCamerasPicture) {
 }
 
 TEST_F(RenderImageEffectTest, SwitchedOffEffectLeavesThePictureAlone) {
-  Inverter& effect = Setup(1.0f);
+  Inverter& effect = MakeInverter(1.0f);
   effect.setEnabled(false);
   Draw();
   EXPECT_EQ(effect.calls, 0);
@@ -80,7 +80,7 @@ TEST_F(RenderImageEffectTest, SwitchedOffEffectLeavesThePictureAlone) {
 }
 
 TEST_F(RenderImageEffectTest, MissingShaderCopiesPlainlyAndSaysSo) {
-  Inverter& effect = Setup(1.0f);
+  Inverter& effect = MakeInverter(1.0f);
   effect.material.shader = "NoSuchShader";
   Draw();
   EXPECT_NEAR(Pixel(10, 10).b, 153.0f, 2.0f);

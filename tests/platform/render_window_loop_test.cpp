@@ -14,9 +14,7 @@
 #include "platform/component_registry.h"
 #include "platform/time.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -79,7 +77,7 @@ class WindowProbe : public engine::Component {
 namespace {
 
 TEST(RenderWindowLoopTest, BackgroundStopsTheGameAndClosingQuitsOnce) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MOTORBIKE_ASAN)
   __lsan_disable();  // the OpenGL driver's own allocations; see render_gl_fixture.h
 #endif
   namespace fs = std::filesystem;
@@ -113,7 +111,7 @@ TEST(RenderWindowLoopTest, BackgroundStopsTheGameAndClosingQuitsOnce) {
   EXPECT_EQ(j.lastFrame, 30) << "closing ends the loop after the frame in progress";
   EXPECT_EQ(j.quits, 1);
   fs::remove_all(dir);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MOTORBIKE_ASAN)
   __lsan_enable();
 #endif
 }

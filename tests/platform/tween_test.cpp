@@ -33,7 +33,8 @@ TEST_F(TweenTest, MoveWaitsForItsDelayThenArrivesExactlyAndCallsBack) {
 
 TEST_F(TweenTest, IntegerTweenLandsOnItsEndValueAndStopsWithTimeScaleZero) {
   int shown = 0;
-  engine::Tweens::ValueInt(0, 250, 1.0f, [&](int v) { shown = v; });
+  auto& counter = world().CreateObject("Counter");
+  engine::Tweens::ValueInt(counter, 0, 250, 1.0f, [&](int v) { shown = v; });
   StepSeconds(0.5);
   EXPECT_NEAR(shown, 125, 5);
   engine::Time::setTimeScale(0.0f);
@@ -50,7 +51,8 @@ TEST_F(TweenTest, TweenCancelledFromItsOwnCallbackStopsThere) {
     Restart();
     engine::TweenId id = 0;
     int values = 0, updates = 0, completions = 0;
-    auto& tween = engine::Tweens::Value(0.0f, 1.0f, 0.0f, [&](float) {
+    auto& owner = world().CreateObject("Owner");
+    auto& tween = engine::Tweens::Value(owner, 0.0f, 1.0f, 0.0f, [&](float) {
       ++values;
       if (fromValue) engine::Tweens::Cancel(id);
     });
@@ -77,6 +79,48 @@ TEST_F(TweenTest, TweenOfADestroyedObjectStopsQuietly) {
   StepSeconds(1.5);
   EXPECT_FALSE(completed);
   EXPECT_EQ(engine().tweens().activeCount(), 0u);
+}
+
+// A coin counter's tween calls into its component: it must stop with the component, with its object, and with
+// its scene, also when they go earlier in the same frame.
+class CoinCounter : public engine::Component {
+ public:
+  int shown = 0;
+};
+
+TEST_F(TweenTest, ValueTweensStopWithTheirOwner) {
+  enum class Gone { Component, Object, Scene };
+  for (Gone how : {Gone::Component, Gone::Object, Gone::Scene}) {
+    Restart();
+    int scene = world().CreateScene("Ride", -1);
+    world().SetActiveScene(scene);
+    auto& object = world().CreateObject("Counter", scene);
+    auto& counter = object.AddComponent<CoinCounter>();
+    int counts = 0, floats = 0;
+    engine::Tweens::ValueInt(counter, 0, 100, 1.0f, [&counts, &counter](int v) {
+      ++counts;
+      counter.shown = v;
+    });
+    engine::Tweens::Value(object, 0.0f, 1.0f, 1.0f, [&floats](float) { ++floats; });
+    StepSeconds(0.5);
+    ASSERT_GT(counts, 0);
+    int countsBefore = counts, floatsBefore = floats;
+    if (how == Gone::Component) {
+      engine::Destroy(&counter);
+    } else if (how == Gone::Object) {
+      engine::Destroy(&object);
+    } else {
+      world().UnloadScene(scene);
+    }
+    StepSeconds(1.0);  // the frame of the destruction and after: nothing more reaches the counter
+    EXPECT_EQ(counts, countsBefore) << static_cast<int>(how);
+    if (how == Gone::Component) {
+      EXPECT_GT(floats, floatsBefore) << "the object's own tween runs on to its end";
+    } else {
+      EXPECT_EQ(floats, floatsBefore) << static_cast<int>(how);
+    }
+    EXPECT_EQ(engine().tweens().activeCount(), 0u) << static_cast<int>(how);
+  }
 }
 
 TEST(DeviceTest, CalendarArithmeticAndToastLifetime) {

@@ -32,6 +32,7 @@ def palette(style):
     C.material('Black', '#2b2b2f', roughness=0.55)
     C.material('SeatLeather', '#3a2a22' if style == 'cruiser' else '#242226', roughness=0.7)
     C.material('Glass', '#5a7390', metallic=0.3, roughness=0.1)
+    C.material('Dial', '#e8eef2', roughness=0.3, emission='#3a4650')
     C.material('HeadlightGlass', '#fff3d6', roughness=0.1, emission='#fff1cc')
     C.material('BrakeLightGlass', '#ff1a14', roughness=0.2, emission='#ff140f')
     if style == 'police':
@@ -212,6 +213,31 @@ def engine_block(b, center, size, mat='Metal', fins=False):
         for i in range(4):
             y = cy + size[1] / 2 + 0.02 + i * 0.035
             b.add(*S.box((cx, y, cz + 0.03 + i * 0.01), (size[0] * 0.9, 0.018, size[2] * 0.55)), mat)
+
+
+def drive_chain(body, back, tyre_width):
+    """Rear sprocket on the wheel's left (it spins with it) and the chain's two runs to the gearbox."""
+    x = tyre_width / 2 * 0.62 + 0.01
+    cx, cy, cz = REAR_AXLE
+    back.add(*S.cylinder((x - 0.005, cy, cz), (x + 0.005, cy, cz), 0.1, n=14), 'Metal')
+    front = (x, 0.4, 0.55)
+    for sign, r_front in ((1, 0.045), (-1, 0.045)):
+        body.add(*S.tube([(x, front[1] + sign * r_front, front[2]), (x, cy + sign * 0.1, cz + 0.02)], 0.008, n=4),
+                 'Black')
+    body.add(*S.cylinder((x - 0.01, front[1], front[2]), (x + 0.01, front[1], front[2]), 0.05, n=10), 'Black')
+
+
+def dash(bar, st):
+    """Instruments ahead of the bars, tilted to face the rider: a housing and a faintly lit dial."""
+    centre = Vector((0, 0.1, 0.07))
+    tilt = C.rot_x(-40)
+
+    def place(v):
+        return st.to_model(centre + tilt @ v)
+    verts, faces = S.box((0, 0, 0), (0.15, 0.05, 0.09))
+    bar.add(S.transform(verts, place), faces, 'Black')
+    verts, faces = S.cylinder((0, 0.025, 0), (0, 0.03, 0), 0.04, n=12)
+    bar.add(S.transform(verts, place), faces, 'Dial')
 
 
 # ---------------------------------------------------------------- styles
@@ -491,7 +517,9 @@ def style_police(body, bar_b):
     loft_sections(bar_b, [(1.1, 0.98, 0.62, 0.36), (1.28, 0.96, 0.56, 0.34), (1.42, 0.9, 0.36, 0.22),
                           (1.48, 0.88, 0.22, 0.12)], 'Paint', n=10, power=2.2, front_mat='HeadlightGlass')
     loft_sections(bar_b, [(1.16, 1.0, 0.5, 0.06), (1.3, 0.97, 0.4, 0.05)], 'PaintAccent', n=8)
-    bar_b.add(*S.prism_x([(1.28, 1.12), (1.08, 1.42), (1.05, 1.4), (1.22, 1.1)], -0.22, 0.22), 'Glass')
+    screen = [(1.27, 1.12, 0.23), (1.08, 1.42, 0.17)]
+    rings = [[(w, y, z), (-w, y, z), (-w, y + 0.01, z - 0.018), (w, y + 0.01, z - 0.018)] for (z, y, w) in screen]
+    bar_b.add(*S.loft(rings), 'Glass')
     for x, m in ((0.2, 'LightBarRed'), (-0.2, 'LightBarBlue')):
         bar_b.add(*S.box((x, 0.98, 1.28), (0.08, 0.05, 0.06)), m)
     mudguard_front(bar_b, st, a0=40, a1=145)
@@ -517,6 +545,8 @@ def build(style, path):
     front_w, back_w = layout['tyres']
     wheel(front_b, FRONT_AXLE, front_w, layout['knobby'], layout['spokes'], layout['rim'], layout['disc'])
     wheel(back_b, REAR_AXLE, back_w, layout['knobby'], layout['spokes'], layout['rim'], True)
+    drive_chain(body_b, back_b, back_w)
+    dash(bar_b, st)
 
     body = C.make_object('Body', body_b)
     handlebar = C.make_object('Handlebar', bar_b, body, tuple(st.pivot), st.q)
@@ -535,6 +565,9 @@ def build(style, path):
     for name, tip in zip(('ExhaustLeft', 'ExhaustRight'), layout['exhaust']):
         C.make_object(name, None, body, tip, C.rot_y(180))
     C.make_object('EngineSound', None, body, layout['engine'])
+    # Where the rider's rays start: chest height above the seat.
+    sx, sy, sz = layout['seat']
+    C.make_object('EventPoint', None, body, (sx, sy + 0.62, sz + 0.15))
     tris = sum(bld.triangles() for bld in (body_b, bar_b, front_b, back_b))
     C.export_glb(path)
     return tris

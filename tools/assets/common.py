@@ -210,6 +210,7 @@ def export_glb(path, animations=False):
         export_animations=animations,
         export_frame_range=False,
         export_force_sampling=True,
+        export_optimize_animation_size=animations,
         export_nla_strips=True,
         export_def_bones=False,
         export_skins=animations,

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Reads exported .glb files back and checks them against the conventions in README.md.
 
-    tools/assets/inspect_glb.py [--table] FILE.glb ...
+    tools/assets/inspect_glb.py [--table] [--budget] [--readme README.md] FILE.glb ...
 
 Prints per file: triangles, size, node tree, materials, skin joints and clips; exits non-zero when a
 file breaks the contract (a missing node or material, a marker with a mesh, a wrong joint count or
-clip list, a node with scale). --table prints the bike marker table used in README.md.
+clip list, a node with scale). --table prints the bike marker table used in README.md, --budget a
+table of triangles and sizes; --readme rewrites both tables in the given README.
 Plain Python, no Blender needed.
 """
 import json
@@ -16,18 +17,18 @@ import sys
 
 BIKE_NODES = ['Body', 'Handlebar', 'AxleFront', 'WheelFront', 'AxleBack', 'WheelBack', 'RightHand',
               'LeftHand', 'RightFoot', 'LeftFoot', 'Seat', 'HeadlightPoint', 'BrakeLightPoint',
-              'ExhaustLeft', 'ExhaustRight', 'EngineSound']
+              'ExhaustLeft', 'ExhaustRight', 'EngineSound', 'EventPoint']
 BIKE_PARENTS = {'Handlebar': 'Body', 'AxleFront': 'Handlebar', 'WheelFront': 'AxleFront',
                 'AxleBack': 'Body', 'WheelBack': 'AxleBack', 'RightHand': 'Handlebar',
                 'LeftHand': 'Handlebar', 'HeadlightPoint': 'Handlebar', 'RightFoot': 'Body',
                 'LeftFoot': 'Body', 'Seat': 'Body', 'BrakeLightPoint': 'Body', 'ExhaustLeft': 'Body',
-                'ExhaustRight': 'Body', 'EngineSound': 'Body'}
+                'ExhaustRight': 'Body', 'EngineSound': 'Body', 'EventPoint': 'Body'}
 MESH_NODES = {'Body', 'Handlebar', 'WheelFront', 'WheelBack'}
 BONES = ['Root', 'Hips', 'Spine', 'Chest', 'Neck', 'Head', 'Shoulder.L', 'UpperArm.L', 'LowerArm.L',
          'Hand.L', 'Shoulder.R', 'UpperArm.R', 'LowerArm.R', 'Hand.R', 'UpperLeg.L', 'LowerLeg.L',
          'Foot.L', 'UpperLeg.R', 'LowerLeg.R', 'Foot.R']
 CLIPS = {'Ride': 1.0, 'LeanLeft': 1.0, 'LeanRight': 1.0, 'FootDown': 1.0, 'Air': 1.0, 'LookBack': 1.0,
-         'Walk': 1.0, 'Idle': 3.0}
+         'Walk': 1.0, 'Idle': 3.0, 'RideUpright': 1.0}
 
 
 def read_glb(path):
@@ -196,6 +197,12 @@ def check(path, problems):
             elif abs(anims[clip] - length) > 0.02:
                 problems.append(f'{name}: clip {clip} lasts {anims[clip]:.3f} s, expected {length}')
         check_weights(doc, binary, name, problems)
+        for n in nodes:
+            if 'mesh' in n:
+                lo, hi = mesh_bounds(doc, n)
+                print(f'  rest pose: feet at y {lo[1]:.3f}, top at y {hi[1]:.3f}')
+                if abs(lo[1]) > 0.01:
+                    problems.append(f'{name}: the rest pose does not stand on y = 0 (lowest {lo[1]:.3f})')
 
     if name.startswith('kit_') or name.startswith('sky_'):
         check_facing(doc, binary, name, problems)
@@ -268,24 +275,50 @@ def fmt(v):
     return '(' + ', '.join(f'{c:.3f}' for c in v) + ')'
 
 
+def write_tables(path, tables):
+    """Replaces each generated table in the README (between <!-- NAME --> and <!-- /NAME -->)."""
+    with open(path) as f:
+        text = f.read()
+    for name, rows in tables.items():
+        start, end = f'<!-- {name} -->', f'<!-- /{name} -->'
+        if start not in text or end not in text:
+            raise SystemExit(f'{path}: no {start} ... {end} section')
+        head, rest = text.split(start, 1)
+        _, tail = rest.split(end, 1)
+        text = head + start + '\n' + '\n'.join(rows) + '\n' + end + tail
+    with open(path, 'w') as f:
+        f.write(text)
+
+
 def main():
     args = sys.argv[1:]
-    table = '--table' in args
-    files = [a for a in args if not a.startswith('--')]
+    table = '--table' in args or '--readme' in args
+    budget = '--budget' in args
+    readme = args[args.index('--readme') + 1] if '--readme' in args else None
+    files = [a for a in args if not a.startswith('--') and a != readme]
     problems = []
     rows = []
+    sizes = []
     for f in files:
         doc = check(f, problems)
+        sizes.append((os.path.basename(f), triangles(doc), os.path.getsize(f)))
         if table and os.path.basename(f).startswith('bike_'):
             world, _ = world_transforms(doc)
             by = {n.get('name'): i for i, n in enumerate(doc['nodes'])}
             rows.append((os.path.basename(f)[5:-4], {k: world[by[k]][0] for k in by if k in BIKE_NODES}))
+    marker_rows = ['| Bike | Seat | LeftHand | LeftFoot | HeadlightPoint | BrakeLightPoint | ExhaustLeft | ExhaustRight |',
+                   '|---|---|---|---|---|---|---|---|']
+    for bike, p in rows:
+        marker_rows.append(f'| {bike} | ' + ' | '.join(fmt(p[k]) for k in (
+            'Seat', 'LeftHand', 'LeftFoot', 'HeadlightPoint', 'BrakeLightPoint', 'ExhaustLeft', 'ExhaustRight')) + ' |')
+    budget_rows = ['| File | Triangles | Size (KB) |', '|---|---|---|']
+    budget_rows += [f'| {f} | {t} | {b / 1024:.0f} |' for f, t, b in sizes]
     if table:
-        print('\n| Bike | Seat | LeftHand | LeftFoot | HeadlightPoint | BrakeLightPoint | ExhaustLeft | ExhaustRight |')
-        print('|---|---|---|---|---|---|---|---|')
-        for bike, p in rows:
-            print(f'| {bike} | ' + ' | '.join(fmt(p[k]) for k in ('Seat', 'LeftHand', 'LeftFoot', 'HeadlightPoint',
-                                                                    'BrakeLightPoint', 'ExhaustLeft', 'ExhaustRight')) + ' |')
+        print('\n' + '\n'.join(marker_rows))
+    if budget:
+        print('\n' + '\n'.join(budget_rows))
+    if readme:
+        write_tables(readme, {'budget': budget_rows, 'markers': marker_rows})
     for p in problems:
         print('PROBLEM: ' + p)
     sys.exit(1 if problems else 0)

@@ -75,14 +75,8 @@ def planar_uvs(verts, faces, scale=4.0, top=None):
 
 
 def prism_z(poly, z0, z1):
-    """A cross-section (list of (x, y), counter-clockwise seen from +Z) extruded from z0 to z1."""
-    n = len(poly)
-    verts = [(x, y, z0) for (x, y) in poly] + [(x, y, z1) for (x, y) in poly]
-    faces = [tuple(reversed(range(n))), tuple(n + i for i in range(n))]
-    for i in range(n):
-        j = (i + 1) % n
-        faces.append((i, j, n + j, n + i))
-    return verts, faces
+    """A cross-section (list of (x, y)) extruded from z0 to z1."""
+    return S.prism(poly, z0, z1, 'z')
 
 
 def jitter(verts, amount, seed):

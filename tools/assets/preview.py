@@ -2,7 +2,7 @@
 
 blender -b --factory-startup --python-exit-code 1 --python tools/assets/preview.py -- \
     OUT.png VIEW GAP FILE.glb [FILE.glb ...]
-VIEW is one of: front34, rear34, side, rear, top, low. GAP is the spacing in metres along the row
+VIEW is one of: front34, rear34, side (the right), left, front, rear, top, low, row. GAP is the spacing in metres along the row
 (0 lays them out by their widths). A file may be followed by @ANIM:FRAME to pose a rider; an entry
 starting with = shares the previous slot, moved by a glTF offset given last: =FILE@ANIM:FRAME@X,Y,Z
 (a rider on the previous bike's seat).
@@ -43,12 +43,16 @@ for entry in files:
         name, _, frame = anim.partition(':')
         for o in new:
             if o.type == 'ARMATURE':
+                # Each rider gets its own NLA strip shifted so that scene frame 0 shows the wanted frame
+                # (the scene has one current frame for everything).
                 o.animation_data_create()
-                o.animation_data.action = next(a for a in bpy.data.actions if a.name.split('_')[0] == name and a.users >= 0 and a.name.startswith(name))
-                # Only this clip: the importer leaves every clip on an NLA track.
+                action = next(a for a in bpy.data.actions if a.name.split('_')[0] == name)
                 for tr in o.animation_data.nla_tracks:
                     tr.mute = True
-                scene.frame_set(int(frame or 0))
+                o.animation_data.action = None
+                track = o.animation_data.nla_tracks.new()
+                track.strips.new(name, -int(frame or 0), action)
+        scene.frame_set(0)
     bpy.context.view_layer.update()
     pts = [o.matrix_world @ Vector(c) for o in new if o.type == 'MESH' for c in o.bound_box]
     along_z = os.environ.get('PREVIEW_AXIS') == 'z'
@@ -104,7 +108,9 @@ scene.world = world
 dirs = {
     'front34': Vector((-0.8, -1.0, 0.45)),
     'rear34': Vector((-0.7, 1.0, 0.5)),
+    'cockpit': Vector((0.0, 1.0, 0.9)),
     'side': Vector((-1.0, 0.0, 0.12)),
+    'left': Vector((1.0, 0.0, 0.12)),
     'rear': Vector((0.0, 1.0, 0.25)),
     'front': Vector((0.0, -1.0, 0.2)),
     'top': Vector((0.01, 0.01, 1.0)),

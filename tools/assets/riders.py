@@ -64,7 +64,7 @@ LOWER_LEG = (Vector(BONES['LowerLeg.L'][1]) - Vector(BONES['LowerLeg.L'][0])).le
 
 CLIPS = [  # name, seconds
     ('Ride', 1.0), ('LeanLeft', 1.0), ('LeanRight', 1.0), ('FootDown', 1.0), ('Air', 1.0),
-    ('LookBack', 1.0), ('Walk', 1.0), ('Idle', 3.0),
+    ('LookBack', 1.0), ('Walk', 1.0), ('Idle', 3.0), ('RideUpright', 1.0),
 ]
 
 RIDERS = {
@@ -219,25 +219,31 @@ def sided(left, right=None):
     return {'L': Vector(left), 'R': Vector(right)}
 
 
-def seated_targets():
-    """Grips and pegs of the sport bike relative to its seat: the riding clips are posed on them."""
-    layout = bikes.STYLES['sport'](C.MeshBuilder(), C.MeshBuilder())
+def seated_targets(style):
+    """Grips and pegs of a bike relative to its seat: the riding clips are posed on them."""
+    layout = bikes.STYLES[style](C.MeshBuilder(), C.MeshBuilder())
     seat = Vector(layout['seat'])
     right_grip, left_grip = (Vector(g) - seat for g in layout['grips'])
     px, py, pz = layout['pegs']
     peg_l = Vector((px, py, pz)) - seat
-    return left_grip, right_grip, peg_l, seat.y
+    return dict(left_grip=left_grip, right_grip=right_grip, left_peg=peg_l, seat_height=seat.y)
 
 
-LEFT_GRIP, RIGHT_GRIP, LEFT_PEG, SEAT_HEIGHT = seated_targets()
+SPORT = seated_targets('sport')
+CRUISER = seated_targets('cruiser')
+SEAT_HEIGHT = SPORT['seat_height']
 
 
-def ride_pose(t=0.0, lean=0.0, tuck=0.0, look=0.0, foot_down=0.0):
+def ride_pose(t=0.0, lean=0.0, tuck=0.0, look=0.0, foot_down=0.0, sit_up=0.0):
     """Seated on the sport bike. lean: -1 right .. 1 left hang-off; tuck: 0..1 crouched in the air;
-    look: 0..1 looking back over the right shoulder; foot_down: 0..1 left foot to the ground."""
+    look: 0..1 looking back over the right shoulder; foot_down: 0..1 left foot to the ground;
+    sit_up: 1 sits upright on the cruiser instead, feet forward on its boards."""
+    bike = CRUISER if sit_up else SPORT
     bob = 0.008 * math.sin(2 * math.pi * t)
-    hips = Vector((0.07 * lean, 0.11 + bob + 0.07 * tuck, -0.03 + 0.06 * tuck))
-    upright = foot_down * 0.35 + look * 0.2
+    # With a foot down the rider slides a little to that side and drops onto the left hip.
+    hips = Vector((0.07 * lean + 0.06 * foot_down, 0.11 + bob + 0.07 * tuck - 0.02 * foot_down,
+                   -0.03 + 0.06 * tuck))
+    upright = foot_down * 0.35 + look * 0.2 + sit_up * 0.8
     base = 1 - upright
     hips_q = C.rot_z(-14 * lean) @ C.rot_x((26 + 8 * tuck) * base)
     spine_q = C.rot_y(-25 * look) @ C.rot_z(-18 * lean) @ C.rot_x((44 + 12 * tuck) * base)
@@ -245,15 +251,21 @@ def ride_pose(t=0.0, lean=0.0, tuck=0.0, look=0.0, foot_down=0.0):
     neck_q = C.rot_y(-70 * look) @ C.rot_z(-10 * lean) @ C.rot_x(20 * base)
     head_q = C.rot_y(-100 * look) @ C.rot_z(-6 * lean) @ C.rot_x(-8 + 6 * tuck)
     wrist_off = Vector((0, 0.035, -0.075))
-    wrists = {'L': LEFT_GRIP + wrist_off, 'R': RIGHT_GRIP + wrist_off}
+    wrists = {'L': bike['left_grip'] + wrist_off, 'R': bike['right_grip'] + wrist_off}
     hand_dirs = sided((0.35, -0.35, 1.0))
-    elbow_poles = sided((0.9 + 0.4 * tuck, -0.8, -0.5))
+    # Looking back (reversing) the right hand leaves the bar for the seat behind the hip; only the left
+    # hand is held on its grip then.
+    wrists['R'] = wrists['R'].lerp(Vector((-0.2, 0.1, -0.16)), look)
+    hand_dirs['R'] = hand_dirs['R'].lerp(Vector((-0.1, -1.0, -0.3)), look)
+    elbow_poles = sided((0.9 + 0.4 * tuck - 0.5 * sit_up, -0.8, -0.5))
     ankle_off = Vector((0.01, 0.075, -0.09))
-    ankles = sided(LEFT_PEG + ankle_off)
-    ground = Vector((0.34, -SEAT_HEIGHT + 0.09, 0.18))
+    ankles = sided(bike['left_peg'] + ankle_off)
+    # On tiptoe: the seat is nearly as high as the rider's hip, so the ankle stays 0.14 m up and the
+    # foot points down to the ground.
+    ground = Vector((0.26, -SEAT_HEIGHT + 0.14, 0.12))
     ankles['L'] = ankles['L'].lerp(ground, foot_down)
-    foot_dirs = sided((0.05, -0.45, 1.0))
-    foot_dirs['L'] = foot_dirs['L'].lerp(Vector((0.15, -0.15, 1.0)), foot_down)
+    foot_dirs = sided((0.05, -0.45 + 0.35 * sit_up, 1.0))
+    foot_dirs['L'] = foot_dirs['L'].lerp(Vector((0.1, -0.8, 0.6)), foot_down)
     knee_poles = sided((0.35 + 0.5 * max(lean, 0), 0.3, 1.0), (-0.35 - 0.5 * max(-lean, 0), 0.3, 1.0))
     return solve(hips, hips_q, spine_q, chest_q, neck_q, head_q, wrists, hand_dirs, elbow_poles,
                  ankles, foot_dirs, knee_poles)
@@ -310,6 +322,8 @@ def clip_pose(name, t):
         return ride_pose(t, lean=-1.0)
     if name == 'FootDown':
         return ride_pose(t, foot_down=1.0)
+    if name == 'RideUpright':
+        return ride_pose(t, sit_up=1.0)
     if name == 'Air':
         return ride_pose(t, tuck=1.0)
     if name == 'LookBack':
@@ -440,14 +454,16 @@ def build_mesh(cfg):
         hip = Vector(BONES[f'UpperLeg.{side}'][0])
         kn = Vector(BONES[f'LowerLeg.{side}'][0])
         an = Vector(BONES[f'Foot.{side}'][0])
-        pts = [hip + Vector((0, 0.03, 0)), hip.lerp(kn, 0.5), kn, kn.lerp(an, 0.4), an.lerp(kn, 0.3)]
-        chain_tube(b, pts, [0.095 * g, 0.08 * g, 0.06 * g, 0.062 * g, 0.055],
+        # The shin's tube runs down into the boot so no gap opens when the foot turns.
+        pts = [hip + Vector((0, 0.03, 0)), hip.lerp(kn, 0.5), kn, kn.lerp(an, 0.4), an.lerp(kn, 0.05)]
+        chain_tube(b, pts, [0.095 * g, 0.08 * g, 0.06 * g, 0.062 * g, 0.05],
                    [legs, legs, legs, 'Boots'], ['Hips', f'UpperLeg.{side}', f'LowerLeg.{side}'])
-        boot = [(an.y + 0.12, 0.055, 0.06, -0.03), (an.y + 0.02, 0.06, 0.075, -0.04),
-                (0.055, 0.055, 0.08, -0.04), (0.04, 0.05, 0.055, 0.09), (0.03, 0.045, 0.035, 0.16)]
+        # Side sections from heel to toe (z, centre height, half width, half height): the sole sits on
+        # the ground and the heel rises over the ankle, where the shin's tube ends inside it.
+        boot = [(-0.075, 0.07, 0.05, 0.07), (-0.03, 0.095, 0.06, 0.095), (0.04, 0.065, 0.06, 0.065),
+                (0.11, 0.045, 0.055, 0.045), (0.17, 0.035, 0.045, 0.035)]
         x = an.x
-        rings = [S.superellipse(x, y, w, h, 8, z + an.z + 0.02) for (y, w, h, z) in boot]
-        rings = [[(p[0], p[1], p[2]) for p in r] for r in rings]
+        rings = [S.superellipse(x, cy, hw, hh, 8, z + an.z + 0.02) for (z, cy, hw, hh) in boot]
         verts, faces = S.loft(rings)
         b.add(verts, faces, 'Boots', weights=auto_weights(verts, [f'LowerLeg.{side}', f'Foot.{side}'], 8))
     return b

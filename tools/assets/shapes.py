@@ -158,15 +158,22 @@ def lathe_y(profile, center=(0, 0, 0), n=12, phase=0.0, scale=(1.0, 1.0)):
     return verts, faces
 
 
-def prism_x(poly, x0, x1):
-    """A side profile (list of (z, y) points, counter-clockwise seen from +X) extruded from x0 to x1."""
+def prism(poly, lo, hi, axis):
+    """A 2D outline extruded along `axis` ('x': points are (z, y); 'z': points are (x, y)) from lo to hi."""
+    def place(p, t):
+        return (t, p[1], p[0]) if axis == 'x' else (p[0], p[1], t)
     n = len(poly)
-    verts = [(x0, y, z) for (z, y) in poly] + [(x1, y, z) for (z, y) in poly]
+    verts = [place(p, lo) for p in poly] + [place(p, hi) for p in poly]
     faces = [tuple(reversed(range(n))), tuple(n + i for i in range(n))]
     for i in range(n):
         j = (i + 1) % n
         faces.append((i, j, n + j, n + i))
     return verts, faces
+
+
+def prism_x(poly, x0, x1):
+    """A side profile (list of (z, y) points) extruded from x0 to x1."""
+    return prism(poly, x0, x1, 'x')
 
 
 def sphere(center, radius, n_lon=10, n_lat=6, scale=(1.0, 1.0, 1.0)):

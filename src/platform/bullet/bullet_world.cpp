@@ -95,6 +95,13 @@ PhysicsWorld& PhysicsWorld::Get() {
 void PhysicsWorld::PhysicsStep(float dt) {
   Impl& w = *impl_;
   stepping_ = true;
+  // Where each body stands as the step begins (teleports included), for drawing between steps.
+  for (BodyData* b : w.bodies) {
+    Rigidbody::StepPoses& p = b->component->stepPoses_;
+    const Transform& t = b->component->transform();
+    p.fromPosition = t.position();
+    p.fromRotation = t.rotation();
+  }
   w.SyncIn(dt);
   SyncJoints();
   float h = dt / static_cast<float>(substeps_);
@@ -120,6 +127,13 @@ void PhysicsWorld::PhysicsStep(float dt) {
     b->pendingTorque.setZero();
   }
   w.SyncOut();
+  for (BodyData* b : w.bodies) {
+    Rigidbody::StepPoses& p = b->component->stepPoses_;
+    const Transform& t = b->component->transform();
+    p.toPosition = t.position();
+    p.toRotation = t.rotation();
+    p.valid = true;
+  }
   w.CollectContacts();
   stepping_ = false;
 }
@@ -210,6 +224,7 @@ void PhysicsWorld::Enable(Rigidbody& r) {
 }
 
 void PhysicsWorld::Disable(Rigidbody& r) {
+  r.stepPoses_.valid = false;  // enabled again, it starts from where it is then
   Impl& w = *impl_;
   BodyData* b = r.data_.get();
   auto it = std::find(w.bodies.begin(), w.bodies.end(), b);

@@ -176,7 +176,8 @@ class DocumentRemoteConfig final : public RemoteConfigClient {
     Json doc = Json::object();
     if (fetched_) {
       Json values = Json::object();
-      for (const auto& [k, v] : *fetched_) std::visit([&](const auto& x) { values[k] = x; }, v);
+      // Clang 14 cannot capture a structured binding in a lambda; the pair itself can be.
+      for (const auto& entry : *fetched_) std::visit([&](const auto& x) { values[entry.first] = x; }, entry.second);
       doc["document"] = values.dump();
       doc["fetch_time"] = info_.fetchTime;
     }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/overlay.h"
 
 namespace engine {
@@ -135,6 +137,12 @@ void SimulatedAdNetwork::Update(double realNow) {
     }
   }
   if (!showingActive_) return;
+  // The ad has the player's input while it is on screen: keys held when it opened do not ride the bike
+  // under it (the pointer is the ad window's own, for its close button).
+  if (windowed_ && Engine::exists()) {
+    InputState& input = Engine::current().input();
+    for (int k = 1; k < static_cast<int>(Key::Count); ++k) input.SetKey(static_cast<Key>(k), false);
+  }
   bool watched = realNow >= showing_.startedAt + showing_.watchSeconds;
   if (watched && showing_.format == AdFormat::Rewarded && !showing_.rewarded) {
     showing_.rewarded = true;

@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/gl/gl_culling.h"
+#include "platform/shown_pose.h"
 
 namespace engine::gl {
 namespace {
@@ -238,7 +239,7 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const GLsizei stride = 12 * sizeof(float);
-    auto attribute = [stride](GLuint index, GLint size, size_t floats) {
+    auto attribute = [&](GLuint index, GLint size, size_t floats) {
       glEnableVertexAttribArray(index);
       glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(floats * sizeof(float)));
@@ -274,7 +275,7 @@ void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMa
     const GameObject& object = r->gameObject();
     if (object.isDestroyPending() || ((cullingMask >> object.layer()) & 1) == 0) continue;
     const Material& material = r->material;
-    Mat4 world = r->transform().localToWorldMatrix();
+    Mat4 world = ShownPose::Matrix(r->transform());
     bool mayCast = shadows && r->castShadows && !material.transparent;
 
     if (const MeshFilter* filter = object.GetComponent<MeshFilter>(); filter && filter->mesh) {

@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/gl/gl_culling.h"
+#include "platform/shown_pose.h"
 
 namespace engine::gl {
 namespace {
@@ -27,7 +28,7 @@ constexpr float kMovingMargin = 1.3f;
 
 // Batches are sorted by this key: blending first, then the model and its part, then the lit work.
 namespace key {
-constexpr std::uint64_t kTransparent = 1ull << 63;
+constexpr std::uint64_t kTransparent = 1ull << 63, kSky = 1ull << 62;
 constexpr std::uint64_t kLights = 1ull << 1, kShadowed = 1ull << 0;
 std::uint64_t Make(bool transparent, std::uint32_t model, int part, std::uint64_t flags) {
   return (transparent ? kTransparent : 0) | (static_cast<std::uint64_t>(model) << 32) |
@@ -81,7 +82,8 @@ void GlModelPass::Release(GpuModel& m) {
 
 bool GlModelPass::Init(std::string& error) {
   // Models are rarer than shapes: their variants are compiled when first drawn.
-  if (!lit_.Init("#define MODEL\n", false, error)) return false;
+  if (!lit_.Init("#define MODEL\n", false, error) || !skyLit_.Init("#define MODEL\n#define SKY\n", false, error))
+    return false;
   if (!depth_.Build(kModelDepthVertex, kDepthFragment, error)) return false;
   depthViewProj_ = depth_.Location("uLightViewProj");
   depth_.Use();
@@ -212,8 +214,8 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
   return g;
 }
 
-void GlModelPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows,
-                          std::span<const Vec4> lights) {
+void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask,
+                          const GlShadowMap* shadows, std::span<const Vec4> lights) {
   palette_.clear();
   instances_.clear();
   items_.clear();
@@ -225,24 +227,33 @@ void GlModelPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowM
     auto it = models_.find(m->asset());
     GpuModel& g = it != models_.end() ? it->second : Upload(m->sharedAsset());
     if (g.parts.empty()) continue;
+    // Drawn where the body it rides on is shown (shown_pose.h); its parts ride with it.
+    Mat4 follow = ShownPose::Offset(m->transform());
     Mat4 root = m->transform().localToWorldMatrix();
-    Vec3 centre = Vec3(root * Vec4(g.centre, 1.0f));
+    // The sky goes along with the camera over the ground.
+    if (m->sky) follow = glm::translate(Mat4(1.0f), Vec3(eye.x - root[3].x, 0.0f, eye.z - root[3].z));
+    Vec3 centre = Vec3(follow * root * Vec4(g.centre, 1.0f));
     float radius = g.radius * MaxScale(root) * kMovingMargin;
-    bool visible = frustum.Sees(centre, radius);
-    bool casts = shadows && m->castShadows && shadows->MayCast(centre, radius);
+    float reach = m->drawDistance > 0.0f ? std::min(m->drawDistance, hidden) : hidden;
+    if (!m->sky && glm::length(centre - eye) - radius > reach) continue;
+    bool visible = m->sky || frustum.Sees(centre, radius);
+    bool casts = !m->sky && shadows && m->castShadows && shadows->MayCast(centre, radius);
     if (!visible && !casts) continue;
 
     auto base = static_cast<float>(palette_.size());
     for (const Slot& slot : g.slots) {
       Transform* t = m->node(slot.node);
-      Mat4 world = t ? t->localToWorldMatrix() : root;
+      Mat4 world = follow * (t ? t->localToWorldMatrix() : root);
       if (slot.skin >= 0) world *= g.asset->skins[static_cast<size_t>(slot.skin)].inverseBind[static_cast<size_t>(slot.joint)];
       palette_.push_back(world);
     }
     auto instance = static_cast<std::uint32_t>(instances_.size());
     std::uint32_t mask = LightMask(lights, centre, radius);
     instances_.push_back({base, mask});
-    if (visible) {
+    if (visible && m->sky) {
+      for (size_t p = 0; p < g.parts.size(); ++p)
+        items_.push_back({key::kSky | key::Make(false, g.id, static_cast<int>(p), 0), instance});
+    } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
       for (size_t p = 0; p < g.parts.size(); ++p)
         items_.push_back({key::Make(g.parts[p].transparent, g.id, static_cast<int>(p), flags), instance});
@@ -283,7 +294,7 @@ void GlModelPass::Group(std::vector<Item>& items, std::vector<Batch>& batches) {
   batches.clear();
   for (const Item& item : items) {
     if (batches.empty() || batches.back().key != item.key) {
-      auto id = static_cast<std::uint32_t>((item.key >> 32) & 0x7fffffffu);
+      auto id = static_cast<std::uint32_t>((item.key >> 32) & 0x3fffffffu);
       int part = static_cast<int>((item.key >> 16) & 0xffffu) - 1;
       batches.push_back({item.key, byId_[id], part, static_cast<int>(upload_.size()), 0});
     }
@@ -319,11 +330,13 @@ void GlModelPass::DrawShadowCasters(const GlShadowMap& map) {
   glBindVertexArray(0);
 }
 
-void GlModelPass::Draw(bool transparent, const LitFrame& frame, TextureLibrary& textures) {
-  bool any = std::any_of(batches_.begin(), batches_.end(),
-                         [transparent](const Batch& b) { return ((b.key & key::kTransparent) != 0) == transparent; });
-  if (!any) return;
-  lit_.Begin(frame);
+void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures) {
+  auto kindOf = [](const Batch& b) {
+    return (b.key & key::kSky) ? Kind::Sky : (b.key & key::kTransparent) ? Kind::Transparent : Kind::Opaque;
+  };
+  if (std::none_of(batches_.begin(), batches_.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
+  LitPrograms& programs = kind == Kind::Sky ? skyLit_ : lit_;
+  programs.Begin(frame);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
   glActiveTexture(GL_TEXTURE0);
@@ -333,16 +346,20 @@ void GlModelPass::Draw(bool transparent, const LitFrame& frame, TextureLibrary& 
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  if (transparent) {
+  if (kind == Kind::Transparent) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else if (kind == Kind::Sky) {
+    glDepthMask(GL_FALSE);  // behind everything: it only fills what nothing else covered
+    glDepthFunc(GL_LEQUAL);
   }
   bool culling = true;
   for (const Batch& b : batches_) {
-    if (((b.key & key::kTransparent) != 0) != transparent) continue;
+    if (kindOf(b) != kind) continue;
     const Part& part = b.model->parts[static_cast<size_t>(b.part)];
-    if (!lit_.Use(part.texture != nullptr, (b.key & key::kLights) != 0, part.shiny, (b.key & key::kShadowed) != 0))
+    if (!programs.Use(part.texture != nullptr, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
+                      (b.key & key::kShadowed) != 0))
       continue;
     glBindTexture(GL_TEXTURE_2D, part.texture ? part.texture->texture() : textures.White().texture());
     glVertexAttrib4f(kNormal0, 0.0f, 0.0f, 0.0f, part.smoothness);
@@ -363,11 +380,20 @@ void GlModelPass::Draw(bool transparent, const LitFrame& frame, TextureLibrary& 
   }
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
 
-void GlModelPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) { Draw(false, frame, textures); }
-void GlModelPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) { Draw(true, frame, textures); }
+void GlModelPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) { Draw(Kind::Opaque, frame, textures); }
+void GlModelPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
+  Draw(Kind::Transparent, frame, textures);
+}
+bool GlModelPass::DrawSky(const LitFrame& frame, TextureLibrary& textures) {
+  if (std::none_of(batches_.begin(), batches_.end(), [](const Batch& b) { return (b.key & key::kSky) != 0; }))
+    return false;
+  Draw(Kind::Sky, frame, textures);
+  return true;
+}
 
 }  // namespace engine::gl

@@ -34,11 +34,16 @@ class GlModelPass {
   bool Init(std::string& error);
   // Gathers the models the camera sees and, with shadows, those that throw shadows into its map. lights:
   // the frame's point and spot lights as (position, range), in the lit shader's order.
-  void Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows, std::span<const Vec4> lights);
+  // eye: the camera's position, which sky models are kept centred on; hidden: the distance (m) beyond which
+  // nothing can be seen (the fog's).
+  void Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask, const GlShadowMap* shadows,
+               std::span<const Vec4> lights);
   bool hasShadowCasters() const { return !casterBatches_[GlShadowMap::kCascades - 1].empty(); }
   void DrawShadowCasters(const GlShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
   void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
+  // Sky models, after the opaque ones; false when there are none (the plain sky is drawn then).
+  bool DrawSky(const LitFrame& frame, TextureLibrary& textures);
 
  private:
   struct Part {
@@ -88,10 +93,11 @@ class GlModelPass {
   GpuModel& Upload(const std::shared_ptr<const ModelAsset>& asset);
   void Group(std::vector<Item>& items, std::vector<Batch>& batches);
   void BindInstances(int first);
-  void Draw(bool transparent, const LitFrame& frame, TextureLibrary& textures);
+  enum class Kind { Opaque, Transparent, Sky };
+  void Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures);
   static void Release(GpuModel& model);
 
-  LitPrograms lit_;
+  LitPrograms lit_, skyLit_;
   GlProgram depth_;
   GLint depthViewProj_ = -1;
   GLuint instanceBuffer_ = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/profile.h"
+#include "platform/shown_pose.h"
 
 namespace engine::gl {
 namespace {
@@ -20,12 +21,16 @@ Vec3 Linear(const Vec3& c) { return c * c; }
 
 GlRenderer::GlRenderer(std::unique_ptr<SdlWindow> window, const InputState& input, const std::string& assetDir)
     : window_(std::move(window)), input_(input), assetDir_(assetDir), effects_(assetDir + "/shaders") {
+  textures_.SetAssetDir(assetDir);
   ok_ = window_ && Init();
   if (ok_) RenderDevice::SetCurrent(this);
 }
 
 GlRenderer::~GlRenderer() {
   if (RenderDevice::current() == this) RenderDevice::SetCurrent(nullptr);
+  if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
   pool_.clear();
   imgui_.reset();
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -34,7 +39,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init() {
   std::string e;
   if (!meshes_.Init(e) || !models_.Init(e) || !particles_.Init(e) || !effects_.Init(e) ||
-      !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e)) {
+      !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e) ||
+      !fxaa_.Build(shaders::kBlitVertex, shaders::kFxaaFragment, e)) {
     error_ = "renderer shaders: " + e;
     return false;
   }
@@ -45,6 +51,10 @@ bool GlRenderer::Init() {
   skyUniforms_ = {sky_.Location("uInverseViewProj"), sky_.Location("uSkyColor"),     sky_.Location("uHorizonColor"),
                   sky_.Location("uGroundColor"),     sky_.Location("uSunDirection"), sky_.Location("uSunColor"),
                   sky_.Location("uSunCos")};
+  fxaaTexel_ = fxaa_.Location("uTexel");
+  fxaa_.Use();
+  glUniform1i(fxaa_.Location("_MainTex"), 0);
+  glUseProgram(0);
   glGenVertexArrays(1, &emptyVao_);
   int w = 1, h = 1;
   window_->DrawableSize(w, h);
@@ -92,6 +102,7 @@ void GlRenderer::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* c : cameras_) DrawCamera(*c);
+  if (antiAliasing_ == AntiAliasing::Fxaa && !cameras_.empty()) Smooth();
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
   imgui_->Frame(input_, w, h);
@@ -127,8 +138,9 @@ void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
   for (size_t i = 0; i < count; ++i) {
     const Light& l = *lightScratch_[i].second;
     bool spot = l.type == LightType::Spot;
-    frame.lightPosition[i] = Vec4(l.transform().position(), 1.0f / (l.range * l.range));
-    lightSpheres_[i] = Vec4(l.transform().position(), l.range);
+    Vec3 at = ShownPose::Position(l.transform());  // a lamp on the bike goes with the bike as it is drawn
+    frame.lightPosition[i] = Vec4(at, 1.0f / (l.range * l.range));
+    lightSpheres_[i] = Vec4(at, l.range);
     frame.lightColor[i] = Vec4(Linear(l.color) * l.intensity, spot ? 1.0f : 0.0f);
     float halfCone = mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * mathf::kDeg2Rad;
     frame.lightDirection[i] = Vec4(glm::normalize(l.transform().forward()), std::cos(halfCone));
@@ -203,7 +215,10 @@ void GlRenderer::DrawCamera(Camera& camera) {
   }
 
   const Transform& t = camera.transform();
-  Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  // A camera on the bike (a cockpit view) looks from where the bike is shown.
+  Mat4 shown = ShownPose::Offset(t);
+  Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix() * glm::inverse(shown);
+  Vec3 eye = Vec3(shown * Vec4(t.position(), 1.0f));
   const RenderSettings& settings = RenderSettings::Active();
   Sun sun = FindSun();
   bool shadows = sun.light && sun.light->shadows && settings.shadowDistance > 0.0f;
@@ -214,7 +229,9 @@ void GlRenderer::DrawCamera(Camera& camera) {
   FillLights(camera, lit);
   meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)), textures_);
-  models_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
+  // Fog of exp(-(density * d)^2) leaves under 2% of a thing's colour beyond 1.98 / density.
+  float hidden = settings.fog && settings.fogDensity > 0.0f ? 1.98f / settings.fogDensity : camera.farClipPlane;
+  models_.Collect(viewProj, eye, std::min(hidden, camera.farClipPlane), camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)));
   // An empty map would only cost its clear.
   shadows = shadows && (meshes_.hasShadowCasters() || models_.hasShadowCasters());
@@ -225,12 +242,16 @@ void GlRenderer::DrawCamera(Camera& camera) {
     shadowMap_.EndDepthPass();
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+  // Multisampled, a camera draws into its own target and is resolved into the picture after its transparent
+  // meshes; one that keeps what the cameras before it drew (clears only depth, or nothing) draws plainly.
+  bool clears = camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
+  GLuint multisample = antiAliasing_ == AntiAliasing::Msaa4 && clears ? MultisampleTarget(w, h) : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, multisample ? multisample : target->framebuffer());
   glViewport(0, 0, w, h);
   Clear(camera);
 
   lit.viewProj = viewProj;
-  lit.cameraPosition = t.position();
+  lit.cameraPosition = eye;
   if (sun.light) {
     lit.towardsSun = sun.towardsSun;
     lit.sunColor = Linear(sun.light->color) * sun.light->intensity;
@@ -240,13 +261,15 @@ void GlRenderer::DrawCamera(Camera& camera) {
   lit.ambientGround = Linear(settings.groundColor) * settings.ambientIntensity;
   lit.fogColor = Linear(settings.horizonColor);
   lit.fogDensity = settings.fog ? std::max(settings.fogDensity, 0.0f) : 0.0f;
-  meshes_.DrawOpaque(lit, textures_);
+  // Models first: they stand on the large flat shapes (road pieces on the ground, the bike on the road), so
+  // the depth test spares the ground's shading wherever they cover it.
   models_.DrawOpaque(lit, textures_);
-  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, sun);
+  meshes_.DrawOpaque(lit, textures_);
+  if (camera.clearFlags == CameraClearFlags::Skybox && !models_.DrawSky(lit, textures_)) DrawSky(camera, sun);
 
   GlParticleView pv;
   pv.viewProj = viewProj;
-  pv.cameraPosition = t.position();
+  pv.cameraPosition = eye;
   pv.cameraRight = t.right();
   pv.cameraUp = t.up();
   pv.fogColor = settings.horizonColor;
@@ -255,6 +278,12 @@ void GlRenderer::DrawCamera(Camera& camera) {
   particles_.Draw(pv);
   meshes_.DrawTransparent(lit, textures_);
   models_.DrawTransparent(lit, textures_);
+  if (multisample) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+  }
 
   // The image effects hand the picture along; the last one writes the frame.
   GlTexture* source = target;
@@ -286,6 +315,57 @@ void GlRenderer::FrameEnd() {
   if (!ok_) return;
   std::erase_if(pool_, [this](const Pooled& p) { return !p.inUse && frameIndex_ - p.lastUsed > kPoolFramesKept; });
   if (frameIndex_ % kPoolFramesKept == 0) meshes_.Sweep();
+}
+
+GLuint GlRenderer::MultisampleTarget(int width, int height) {
+  if (msaaFramebuffer_ && msaaWidth_ == width && msaaHeight_ == height) return msaaFramebuffer_;
+  if (!msaaFramebuffer_) {
+    glGenFramebuffers(1, &msaaFramebuffer_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+  }
+  msaaWidth_ = width;
+  msaaHeight_ = height;
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (complete) return msaaFramebuffer_;
+  Log("renderer: no multisampled target; edges are drawn plainly");
+  antiAliasing_ = AntiAliasing::None;
+  return 0;
+}
+
+void GlRenderer::Smooth() {
+  const int w = frame_->width(), h = frame_->height();
+  GlTexture* smoothed = Temporary(w, h, true);
+  if (!smoothed) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, smoothed->framebuffer());
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  fxaa_.Use();
+  glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame_->texture());
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  CountDraw();
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  // The smoothed picture becomes the frame; the old frame goes back to the pool.
+  for (Pooled& p : pool_)
+    if (p.texture.get() == smoothed) {
+      std::swap(p.texture, frame_);
+      p.inUse = false;
+      p.lastUsed = frameIndex_;
+    }
 }
 
 GlTexture* GlRenderer::Temporary(int width, int height, bool depth) {

@@ -27,6 +27,11 @@ union SDL_Event;
 
 namespace engine::gl {
 
+// How edges are smoothed. Measured under Mesa's software rasteriser at 1280x720 (see the frame benchmark):
+// four-sample MSAA multiplies the rasteriser's depth and colour work on every pixel, a post-process filter
+// (FXAA) costs one extra pass over the picture, so the filter is the default.
+enum class AntiAliasing { None, Msaa4, Fxaa };
+
 class GlRenderer final : public Subsystem, public RenderDevice {
  public:
   // input: where the UI reads the pointer. Check ok() before use; error() says what failed.
@@ -40,6 +45,8 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   SdlWindow& window() { return *window_; }
   void ProcessEvent(const SDL_Event& event);
   FpsOverlay& fpsOverlay() { return fps_; }
+  void SetAntiAliasing(AntiAliasing mode) { antiAliasing_ = mode; }
+  AntiAliasing antiAliasing() const { return antiAliasing_; }
 
   void Render() override;
   void FrameEnd() override;
@@ -74,6 +81,9 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   Sun FindSun() const;
   void FillLights(const Camera& camera, LitFrame& frame);
   GlTexture* Temporary(int width, int height, bool depth);
+  // The multisampled target a camera draws into before it is resolved; null when it cannot be made.
+  GLuint MultisampleTarget(int width, int height);
+  void Smooth();  // the post-process filter over the frame
 
   std::unique_ptr<SdlWindow> window_;
   const InputState& input_;
@@ -91,6 +101,11 @@ class GlRenderer final : public Subsystem, public RenderDevice {
     GLint inverseViewProj, skyColor, horizonColor, groundColor, sunDirection, sunColor, sunCos;
   } skyUniforms_{};
   GLuint emptyVao_ = 0;
+  AntiAliasing antiAliasing_ = AntiAliasing::Fxaa;
+  GLuint msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  int msaaWidth_ = 0, msaaHeight_ = 0;
+  GlProgram fxaa_;
+  GLint fxaaTexel_ = -1;
   std::unique_ptr<GlTexture> frame_;
   std::unique_ptr<ImGuiLayer> imgui_;
   FpsOverlay fps_;

@@ -143,7 +143,13 @@ float SunShadow(float distance2) {
   vec3 p = near ? vShadowNear : vShadowFar;
   float low = near ? 0.0 : 0.5;
   if (p.x <= low || p.x >= low + 0.5 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  return texture(uShadowMap, p);
+  // Four filtered taps half a texel apart on the diagonals: each already blends its 2x2 texels, so
+  // together they soften the edge over about three texels instead of stepping from texel to texel.
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z)));
 }
 #endif
 
@@ -188,8 +194,15 @@ void main() {
     light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
   }
 #endif
+#ifdef SKY
+  // The sky glows as it is painted; what does not glow (the hills) is lit. Fog comes with nearness to the
+  // horizon rather than distance, so the sky meets the fogged ground in the fog's colour.
+  vec3 color = base.rgb * base.rgb * (vEmissive.r + vEmissive.g + vEmissive.b > 0.0 ? vec3(1.0) : light);
+  color = mix(uFogColor, color, smoothstep(0.0, 0.25, -toEye.y * inversesqrt(max(distance2, 1e-8))));
+#else
   vec3 color = base.rgb * base.rgb * light + specular + vEmissive;
   color = mix(uFogColor, color, exp2(uFogExponent * distance2));
+#endif
   fragColor = vec4(sqrt(color), base.a);
 }
 )";
@@ -322,6 +335,35 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, uv); }
+)";
+
+// Edge smoothing after the picture is made (the well-known fast approximate filter): the luminance of the
+// four diagonal neighbours gives the edge's direction, and two or four taps along it give the blend; where
+// the wider blend overshoots the local range, the narrower is kept. Nine texture reads a pixel.
+const char* const kFxaaFragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(_MainTex, uv).rgb;
+  float nw = Luma(texture(_MainTex, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float ne = Luma(texture(_MainTex, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float sw = Luma(texture(_MainTex, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float se = Luma(texture(_MainTex, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lm = Luma(m);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(_MainTex, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(_MainTex, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, uv - dir * 0.5).rgb + texture(_MainTex, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
 )";
 
 const char* const kEffectPrelude = R"(#version 330 core

@@ -41,6 +41,7 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kBlitVertex;
 extern const char* const kCopyFragment;
+extern const char* const kFxaaFragment;
 // Put before an effect shader's pass: the inputs every pass has.
 extern const char* const kEffectPrelude;
 

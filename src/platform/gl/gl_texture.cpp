@@ -4,12 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include <stb_image.h>
+
 #include "platform/engine.h"
+#include "platform/model_asset.h"
 
 namespace engine::gl {
 namespace {
 
 constexpr int kPatternSize = 256;
+constexpr int kMostImageSide = 4096;
 
 float Hash(int x, int y, int seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
@@ -110,6 +114,27 @@ GlTexture::~GlTexture() {
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
+std::unique_ptr<GlTexture> TextureLibrary::LoadImageFile(std::string_view name) const {
+  bool file = name.find('/') != std::string_view::npos || name.ends_with(".png");
+  if (!file || assetDir_.empty()) return nullptr;
+  std::string path, error;
+  if (!ResolveAssetPath(assetDir_, std::string(name), path, error)) {
+    Log("renderer: texture " + error);
+    return nullptr;
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0 || w > kMostImageSide || h > kMostImageSide) {
+    Log("renderer: texture '" + std::string(name) + "' is not a picture of at most " + std::to_string(kMostImageSide) +
+        " a side");
+    return nullptr;
+  }
+  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) return nullptr;
+  auto texture = GlTexture::CreateImage(w, h, pixels);
+  stbi_image_free(pixels);
+  return texture;
+}
+
 GlTexture& TextureLibrary::White() {
   if (!white_) {
     const std::uint8_t pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
@@ -134,6 +159,10 @@ TextureLibrary::Entry& TextureLibrary::Find(std::string_view name) {
         p[3] = 255;
       }
     entry.texture = GlTexture::CreateImage(kPatternSize, kPatternSize, pixels.data());
+    entry.index = static_cast<int>(byIndex_.size());
+    byIndex_.push_back(entry.texture.get());
+  } else if (auto image = LoadImageFile(name)) {
+    entry.texture = std::move(image);
     entry.index = static_cast<int>(byIndex_.size());
     byIndex_.push_back(entry.texture.get());
   } else {

@@ -40,9 +40,12 @@ class GlTexture final : public RenderTexture {
   GLuint depth_ = 0;
 };
 
-// The surface textures materials name ("checker", "asphalt", "grass", "stripes", "grid"), made on first use.
+// The surface textures materials name: generated ones ("checker", "asphalt", "grass", "stripes", "grid") and
+// pictures in the assets folder ("textures/grass.png"), made on first use.
 class TextureLibrary {
  public:
+  // Where named pictures are read from; the path a material gives must stay inside it.
+  void SetAssetDir(std::string dir) { assetDir_ = std::move(dir); }
   GlTexture& White();
   // The named texture, or white (logged once) for a name no generator knows; "" is white.
   GlTexture& Get(std::string_view name);
@@ -56,6 +59,8 @@ class TextureLibrary {
     std::unique_ptr<GlTexture> texture;  // null: an unknown name that stands for white
   };
   Entry& Find(std::string_view name);
+  std::unique_ptr<GlTexture> LoadImageFile(std::string_view name) const;
+  std::string assetDir_;
   std::unique_ptr<GlTexture> white_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::vector<GlTexture*> byIndex_;  // [0] is white

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -15,6 +16,14 @@ int ChooseSwapInterval(int refreshHz, int targetFps) {
   if (interval < 1) return 0;
   // Displays report 59 or 60 for 59.94 Hz: a couple of hertz of slack still paces at the target.
   return std::abs(refreshHz - interval * targetFps) <= 2 ? interval : 0;
+}
+
+void FitWindowSize(int& width, int& height, int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0 || width <= 0 || height <= 0) return;
+  if (width <= usableWidth && height <= usableHeight) return;
+  double scale = std::min(static_cast<double>(usableWidth) / width, static_cast<double>(usableHeight) / height);
+  width = std::max(1, static_cast<int>(std::floor(width * scale)));
+  height = std::max(1, static_cast<int>(std::floor(height * scale)));
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::string& error) {
@@ -33,10 +42,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                settings.height, flags);
+  int width = settings.width, height = settings.height;
+  // The offscreen driver has no screen to fit; its display is a made-up one.
+  SDL_Rect usable{};
+  if (w->driver_ != "offscreen" && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    FitWindowSize(width, height, usable.w, usable.h);
+  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                flags);
   if (!w->window_) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
@@ -57,6 +70,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
   };
   w->glDescription_ = text(GL_VERSION) + " on " + text(GL_RENDERER) + " (" + w->driver_ + ")";
   SDL_DisableScreenSaver();  // the game never lets the screen sleep
+  w->resizable_ = settings.resizable;
+  if (settings.fullscreen) w->SetFullscreen(true);
   return w;
 }
 
@@ -73,12 +88,30 @@ void SdlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawable
 
 void SdlWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 
-bool SdlWindow::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-}
+bool SdlWindow::fullscreen() const { return fullscreen_; }
 
-void SdlWindow::ToggleFullscreen() {
-  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void SdlWindow::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (on) {
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, resizable_ ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
+  fullscreen_ = on;
 }
 
 bool SdlWindow::SyncTo(int targetFps) {

@@ -48,7 +48,17 @@ class SdlWindow {
   std::string glDescription_;
   int syncedFps_ = -1;
   bool synced_ = false;
+  // Fullscreen is a borderless window over the whole display, sized by us: without a window manager
+  // nobody would resize a window asked to go fullscreen, and the game would draw past its edges.
+  bool fullscreen_ = false;
+  bool resizable_ = true;
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
+  void SetFullscreen(bool on);
 };
+
+// The largest size of the given shape that fits the usable area (the display less its panels): a window
+// bigger than an 800x600 screen would open with its corners off the screen. Unknown areas (0) leave it be.
+void FitWindowSize(int& width, int& height, int usableWidth, int usableHeight);
 
 // The swap interval that shows targetFps on a display of refreshHz (1 at 60 Hz, 2 at 120 Hz); 0 when none
 // does and frames must be paced by waiting. An unknown refresh rate (0) is taken as 60 Hz.

@@ -8,7 +8,8 @@ namespace {
 
 Component* FindHandler(GameObject& target, const ButtonCall& call) {
   for (const auto& c : target.components()) {
-    const ComponentType* type = Engine::current().components().Find(typeid(*c));
+    const Component& component = *c;
+    const ComponentType* type = Engine::current().components().Find(typeid(component));
     if (!type) continue;
     if (call.component.empty() ? type->hasMethod(call.method) : type->name == call.component) return c.get();
   }
