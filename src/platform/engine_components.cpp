@@ -4,6 +4,7 @@
 #include "platform/animation.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/character_controller.h"
 #include "platform/character_joint.h"
 #include "platform/component_registry.h"
 #include "platform/model.h"
@@ -33,6 +34,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<MeshCollider>("MeshCollider");
   registry.Add<WheelCollider>("WheelCollider");
   registry.Add<CharacterJoint>("CharacterJoint");
+  registry.Add<CharacterController>("CharacterController");
   // animator.h
   registry.Add<Animator>("Animator");
   // audio.h

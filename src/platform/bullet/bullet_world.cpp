@@ -48,6 +48,7 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, b
 PhysicsWorld::Impl::Impl() {
   filter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  world.getPairCache()->setInternalGhostPairCallback(&ghostPairs);
   world.setGravity(btVector3(0, -9.81f, 0));
   // Static colliders keep their bounds until code moves them (SyncIn refreshes those); only what moves
   // under the simulation is re-bounded every step.

@@ -2,6 +2,7 @@
 // them. Included by the backend's own files and by benchmarks; game code never sees it.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -101,6 +102,8 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration configuration;
+  // Keeps the walking controllers' ghost objects told what overlaps them; outlives the world's proxies.
+  btGhostPairCallback ghostPairs;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
