@@ -17,6 +17,7 @@
 #include "bike/ride_autopilot.h"
 #include "platform/bullet/bullet_world.h"
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "platform/engine.h"
 #include "platform/physics_world.h"
 
@@ -54,9 +55,10 @@ void FixedStep(engine::Engine& engine, engine::PhysicsWorld& physics, double& no
 
 struct Track {
   Track() {
-    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine = std::make_unique<engine::Engine>();
-    app::RegisterGameComponents(engine->components());
+    app::PrepareGame(*engine);
+    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
+    app::InstallSubsystems(*engine, {});
     engine->scenes().LoadSceneNow("TestTrack");
     physics = &engine::PhysicsWorld::Get();
   }

@@ -20,6 +20,7 @@
 #include "app/game_components.h"
 #include "bike/bike_control.h"
 #include "bike/ride_autopilot.h"
+#include "app/subsystems.h"
 #include "platform/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
@@ -67,14 +68,17 @@ bool Open(Desktop& d, const std::string& scene, benchmark::State& state) {
   }
   state.SetLabel(window->glDescription());
   d.engine = std::make_unique<engine::Engine>();
-  app::RegisterGameComponents(d.engine->components());
-  d.renderer = &d.engine->AddSubsystem(
-      std::make_unique<engine::gl::GlRenderer>(std::move(window), d.engine->input(), d.engine->options().assetDir));
+  app::PrepareGame(*d.engine);
+  engine::layers::LoadNames(d.engine->options().assetDir + "/settings/layers.json");
+  app::SubsystemChoices choices;
+  choices.window = std::move(window);
+  choices.windowInput = false;
+  app::InstallSubsystems(*d.engine, std::move(choices));
+  d.renderer = &d.engine->Require<engine::gl::GlRenderer>();
   if (!d.renderer->ok()) {
     state.SkipWithError(d.renderer->error().c_str());
     return false;
   }
-  engine::layers::LoadNames(d.engine->options().assetDir + "/settings/layers.json");
   bool loaded = false;
   if (scene.front() == '{') {
     int handle = d.engine->world().CreateScene("Inline", -1);

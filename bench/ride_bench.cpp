@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "core/config.h"
 #include "core/game_configration.h"
 #include "platform/audio.h"
@@ -75,11 +76,9 @@ void BM_ReplayedRide(benchmark::State& state, const std::string& replay) {
   bool finished = true;
   for (auto _ : state) {
     engine::Engine engine;
-    app::RegisterGameComponents(engine.components());
-    engine.AddSubsystem(std::make_unique<engine::AudioSystem>(nullptr));
-    engine::PhysicsWorld::Get();
-    engine::UiSystem::current();
+    app::PrepareGame(engine);
     engine::layers::LoadNames(kAssets + "/settings/layers.json");
+    app::InstallSubsystems(engine, {});
     engine.scenes().LoadBuildList(kAssets + "/settings/build.json");
     engine.clock().setFixedDeltaTime(tape.fixedStep);
     std::size_t position = 0;
@@ -132,17 +131,17 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   state.SetLabel(window->glDescription());
   Desktop d;
   d.engine = std::make_unique<engine::Engine>();
-  app::RegisterGameComponents(d.engine->components());
-  d.renderer = &d.engine->AddSubsystem(
-      std::make_unique<engine::gl::GlRenderer>(std::move(window), d.engine->input(), d.engine->options().assetDir));
+  app::PrepareGame(*d.engine);
+  engine::layers::LoadNames(kAssets + "/settings/layers.json");
+  app::SubsystemChoices choices;
+  choices.window = std::move(window);
+  choices.windowInput = false;
+  app::InstallSubsystems(*d.engine, std::move(choices));
+  d.renderer = &d.engine->Require<engine::gl::GlRenderer>();
   if (!d.renderer->ok()) {
     state.SkipWithError(d.renderer->error().c_str());
     return;
   }
-  d.engine->AddSubsystem(std::make_unique<engine::AudioSystem>(nullptr));
-  engine::PhysicsWorld::Get();
-  engine::UiSystem::current();
-  engine::layers::LoadNames(kAssets + "/settings/layers.json");
   d.engine->scenes().LoadBuildList(kAssets + "/settings/build.json");
   Config::_Mode = mode;
   if (mode == MODE::FreeMode) GameConfigration::SetCurrentLevelFree(levelIndex);

@@ -1,8 +1,8 @@
 // What the rider and the ride camera cost on top of the bike on the test track: per physics step, the
 // frames' worth of work around it (the fixed step with every component's FixedUpdate, the world's step and
-// contacts, then the frames' Update and LateUpdate: camera, dashboard, animator with IK), headless, for the
-// bike alone, the bike with a seated rider and the camera, and the same with the rider thrown off as a
-// ragdoll in flight. Compare the three times from one run.
+// contacts, then the frames' Update, LateUpdate and Animate: camera, dashboard, the rider's clips and IK),
+// headless, for the bike alone, the bike with a seated rider and the camera, and the same with the rider
+// thrown off as a ragdoll in flight. Compare the three times from one run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -72,36 +72,14 @@ struct Ride {
 // Six 1/60 s frames hold five 0.02 s physics steps: one iteration is five steps and what frames do.
 constexpr int kFrames = 6;
 constexpr int kSteps = 5;
-constexpr int kLap = 60;  // iterations: 6 s of riding, over the bumps and short of the ramps
+constexpr int kLap = 40;  // iterations: 4 s of riding, over the bumps and short of the ramps
 
-// Only the physics steps, as the tick runs them: the FixedUpdate pass, the world's step, the contacts.
-void FixedSteps(engine::Engine& engine, double& now) {
-  engine::PhysicsWorld& physics = engine::PhysicsWorld::Get();
-  for (int i = 0; i < kSteps; ++i) {
-    now += 0.02;
-    engine.clock().BeginFrame(0.02f, now);
-    while (engine.clock().TakeFixedStep()) {
-      engine.world().FixedUpdatePass();
-      physics.PhysicsStep(engine.clock().fixedDeltaTime());
-      physics.DeliverContacts();
-    }
-    engine.clock().EndFixedSteps();
-  }
-}
-
-enum class Work { Frames, PhysicsOnly };
-
-void RunRide(benchmark::State& state, Rider rider, Work work = Work::Frames) {
+void RunRide(benchmark::State& state, Rider rider) {
   Ride ride(rider);
   if (rider == Rider::Ragdoll) ride.Throw();
   int iterations = 0, crashedIterations = 0;
-  double now = ride.engine->clock().realtimeSinceStartup();
   for (auto _ : state) {
-    if (work == Work::Frames) {
-      ride.engine->StepFrames(kFrames);
-    } else {
-      FixedSteps(*ride.engine, now);
-    }
+    ride.engine->StepFrames(kFrames);
     if (rider != Rider::Ragdoll && ride.bike->crash) ++crashedIterations;
     // Back to the start line before the ramps (and, for the ragdoll, up into the air again).
     if (++iterations % kLap == 0) {
@@ -123,16 +101,9 @@ void RunRide(benchmark::State& state, Rider rider, Work work = Work::Frames) {
 void BM_BikeAlone(benchmark::State& state) { RunRide(state, Rider::None); }
 void BM_BikeWithRiderAndCamera(benchmark::State& state) { RunRide(state, Rider::Seated); }
 void BM_BikeWithRagdollInFlight(benchmark::State& state) { RunRide(state, Rider::Ragdoll); }
-// The physics steps alone (no frame work: the camera and the animator run in frames).
-void BM_PhysicsOnlyBikeAlone(benchmark::State& state) { RunRide(state, Rider::None, Work::PhysicsOnly); }
-void BM_PhysicsOnlyBikeWithRider(benchmark::State& state) { RunRide(state, Rider::Seated, Work::PhysicsOnly); }
-void BM_PhysicsOnlyBikeWithRagdoll(benchmark::State& state) { RunRide(state, Rider::Ragdoll, Work::PhysicsOnly); }
 
 }  // namespace
 
 BENCHMARK(BM_BikeAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BikeWithRiderAndCamera)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BikeWithRagdollInFlight)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsOnlyBikeAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsOnlyBikeWithRider)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsOnlyBikeWithRagdoll)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/data_dir.h"
+#include "app/game_components.h"
+#include "app/subsystems.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 
@@ -76,6 +78,7 @@ int Run(const Options& options, const Program& program) {
   if (!options.assetDir.empty()) engineOptions.assetDir = options.assetDir;
   engineOptions.headless = options.headless;
   engine::Engine engine(engineOptions);
+  ResetGameState();
   for (const auto& registerSet : program.components) registerSet(engine.components());
   engine.SetPrefs(std::move(prefs));
   engine.SetDevice(engine::MakeDesktopDevice(dataDir, kApplicationId));
@@ -86,6 +89,12 @@ int Run(const Options& options, const Program& program) {
   }
   engine::layers::LoadNames(engineOptions.assetDir + "/settings/layers.json");
   if (!engine.scenes().LoadBuildList(engineOptions.assetDir + "/settings/build.json")) return 1;
+  SubsystemChoices choices;
+  if (!ChooseSubsystems(options, static_cast<bool>(program.windowed), choices, error)) {
+    std::cerr << "motorbike: " << error << '\n';
+    return 1;
+  }
+  InstallSubsystems(engine, std::move(choices));
   for (const auto& hook : program.setupHooks) hook(options, engine);
 
   std::string first = options.scene;

@@ -4,10 +4,14 @@
 
 #include "app/demo/demo_components.h"
 #include "bike/bike_components.h"
+#include "core/config.h"
 #include "core/core_components.h"
+#include "core/manager.h"
 #include "effects/effects_components.h"
 #include "frontend/frontend_components.h"
+#include "monetisation/ads_manager.h"
 #include "monetisation/monetisation_components.h"
+#include "platform/engine.h"
 #include "platform/engine_components.h"
 #include "ride/ride_components.h"
 
@@ -22,6 +26,18 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterMonetisationComponents(registry);
   RegisterEffectsComponents(registry);
   RegisterDemoComponents(registry);
+}
+
+void ResetGameState() {
+  Config::Reset();
+  Manager::ResetRun();
+  AdsManager::forceAdsPosition.reset();
+  AdsManager::rewardAdsPosition.reset();
+}
+
+void PrepareGame(engine::Engine& engine) {
+  ResetGameState();
+  RegisterGameComponents(engine.components());
 }
 
 }  // namespace app

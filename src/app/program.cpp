@@ -8,13 +8,14 @@ namespace app {
 Program GameProgram() {
   Program program;
   program.components.push_back(RegisterGameComponents);
-  AddAudioAndUi(program);
+  AddAudioReport(program);
   AddRideOptions(program);
   AddRideRun(program);
   AddServices(program);
   AddScriptRunner(program);
   AddRandomSeed(program);
   AddWindow(program);
+  AddProfileReport(program);
   return program;
 }
 

@@ -1,5 +1,6 @@
-// What the program is made of besides the engine: its component folders, extra command-line options,
-// set-up steps, report figures and the windowed loop. GameProgram() lists the game's parts in one written
+// What the program is made of besides the engine and its subsystems (those are installed in one place,
+// subsystems.cpp): its component folders, extra command-line options, set-up steps, report figures and the
+// windowed loop. GameProgram() lists the game's parts in one written
 // order; nothing joins a list from a static initialiser.
 #pragma once
 
@@ -47,12 +48,13 @@ struct Program {
 Program GameProgram();
 
 // The parts, each beside the code it belongs to.
-void AddAudioAndUi(Program& program);   // audio_ui_setup.cpp
+void AddAudioReport(Program& program);  // audio_report.cpp
 void AddRideOptions(Program& program);  // ride_options.cpp
 void AddRideRun(Program& program);      // ride_run.cpp
 void AddServices(Program& program);     // services_setup.cpp
 void AddScriptRunner(Program& program); // script_runner.cpp
 void AddRandomSeed(Program& program);   // random_seed.cpp
 void AddWindow(Program& program);       // window_runner.cpp
+void AddProfileReport(Program& program); // profile_report.cpp
 
 }  // namespace app

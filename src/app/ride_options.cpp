@@ -1,4 +1,4 @@
-// The physics world for every run, the --autopilot option, and the ride's figures in the --report line:
+// The --autopilot option, and the ride's figures in the --report line:
 // distance (metres), top_speed (the bike's speed value), gear, crashed and state_hash (of the bike's final
 // body state, equal for equal runs of the same build).
 #include "app/command_line.h"
@@ -25,7 +25,6 @@ bool Crashed(BikeControl& bike) {
 void app::AddRideOptions(Program& program) {
   program.options.push_back({"--autopilot", false, "ride the bike: full throttle, steering along the track's heading"});
   program.setupHooks.push_back([](const app::Options& options, engine::Engine& engine) {
-    engine::PhysicsWorld::Get();
     bool autopilot = options.HasFlag("--autopilot");
     engine.scenes().OnSceneLoaded([autopilot, &engine](const engine::SceneInfo&) {
       BikeControl* bike = RiddenBike(engine);

@@ -142,7 +142,8 @@ void AddRideRun(Program& program) {
   program.options.push_back({"--record", true, "write the rider's inputs, one entry per physics step, to this file at exit"});
   program.options.push_back({"--replay", true, "ride the inputs of a file written by --record (its mode and level too)"});
   program.setupHooks.push_back([](const Options& options, engine::Engine& engine) {
-    RideRun& run = engine.AddSubsystem(std::make_unique<RideRun>());
+    // The ride's own state for the run; it runs in no phase of the frame.
+    RideRun& run = engine.Install(std::make_unique<RideRun>(), {});
     // The best rides' recordings (ghosts) live beside the player's other data.
     RideSession::Of(engine).ghostFolder = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     run.autopilot = options.HasFlag("--autopilot");

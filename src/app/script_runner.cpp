@@ -256,18 +256,17 @@ bool ScriptRunner::Perform(const ScriptStep& step) {
   return true;
 }
 
-void ScriptRunner::FrameStart() {
-  engine::InputState& input = engine::Engine::current().input();
+void ScriptRunner::RunPhase(engine::FramePhase phase, engine::Engine& engine) {
+  if (phase != engine::FramePhase::Input) return;
+  engine::InputState& input = engine.input();
   for (engine::Key key : tapped_)
     if (std::find(held_.begin(), held_.end(), key) == held_.end()) input.SetKey(key, false);
   tapped_.clear();
   for (engine::Key key : held_) input.SetKey(key, true);  // a window's input source may have written over it
   if (done()) return;
   while (!done() && Perform(steps_[next_])) ++next_;
-  if (done() && quitWhenDone_) engine::Engine::current().Quit();
+  if (done() && quitWhenDone_) engine.Quit();
 }
-
-namespace {
 
 std::vector<ScriptStep> ReadScriptFile(const std::string& file) {
   std::ifstream in(file);
@@ -289,15 +288,9 @@ std::vector<ScriptStep> ReadScriptFile(const std::string& file) {
   return steps;
 }
 
-}  // namespace
-
 void AddScriptRunner(Program& program) {
+  // The runner itself is installed with the other subsystems (subsystems.cpp).
   program.options.push_back({"--script", true, "run a JSON list of timed steps (clicks, input, waits); the run ends with it"});
-  program.setupHooks.push_back([](const Options& options, engine::Engine& engine) {
-    auto file = options.Value("--script");
-    if (!file) return;
-    engine.AddSubsystem(std::make_unique<ScriptRunner>(ReadScriptFile(*file)));
-  });
   program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
     ScriptRunner* runner = engine.subsystem<ScriptRunner>();
     if (!runner) return;

@@ -38,12 +38,15 @@ struct ScriptStep {
 // The steps of a script; an empty list and the first problem found when the script is malformed.
 std::vector<ScriptStep> ParseScript(const engine::Json& script, std::string& error);
 
+// The steps of a script file; a broken file ends the program (exit code 2) before the game runs.
+std::vector<ScriptStep> ReadScriptFile(const std::string& file);
+
 // Plays the steps at the start of each frame, as input does. Waits are real (unscaled) seconds or frames.
 class ScriptRunner final : public engine::Subsystem {
  public:
   explicit ScriptRunner(std::vector<ScriptStep> steps, bool quitWhenDone = true);
 
-  void FrameStart() override;
+  void RunPhase(engine::FramePhase phase, engine::Engine& engine) override;  // Input: the due steps
 
   bool done() const { return next_ >= steps_.size(); }
   int stepCount() const { return static_cast<int>(steps_.size()); }

@@ -3,8 +3,8 @@
 // fullscreen, and --screenshot FILE to keep the last frame as a PNG.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/command_line.h"
@@ -40,40 +40,16 @@ class FramePacer {
   SteadyClock::time_point next_{};
 };
 
+// Shared by the loop and the report line of one program.
 struct RunFigures {
   long frames = 0;
   double seconds = 0.0;  // real time of the frames after the first, which carries the start-up
 };
-RunFigures g_figures;
 
-// "1920x1080": a size of at least 160x90 and at most 16384 on a side.
-bool ParseWindowSize(const std::string& text, engine::WindowSettings& settings) {
-  int width = 0, height = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x') return false;
-  if (width < 160 || height < 90 || width > 16384 || height > 16384) return false;
-  settings.width = width;
-  settings.height = height;
-  return true;
-}
-
-int RunWindowed(const Options& options, engine::Engine& engine) {
-  std::string error;
-  engine::WindowSettings settings;
-  if (auto size = options.Value("--window-size"); size && !ParseWindowSize(*size, settings)) {
-    std::cerr << "motorbike: --window-size takes WIDTHxHEIGHT, for example 1920x1080\n";
-    return 1;
-  }
-  auto window = engine::SdlWindow::Open(settings, error);
-  if (!window) {
-    std::cerr << "motorbike: cannot open the window: " << error << " (--headless runs without one)\n";
-    return 1;
-  }
-  engine::Log("window: OpenGL " + window->glDescription());
-  SDL_Window* native = window->native();
-  auto& input = engine.AddSubsystem(std::make_unique<engine::SdlInput>(engine.input(), native));
-  auto& renderer = engine.AddSubsystem(
-      std::make_unique<engine::gl::GlRenderer>(std::move(window), engine.input(), engine.options().assetDir));
+int RunWindowed(const Options& options, engine::Engine& engine, RunFigures& figures) {
+  // The window, its input source and the renderer were installed with the other subsystems.
+  auto& input = engine.Require<engine::SdlInput>();
+  auto& renderer = engine.Require<engine::gl::GlRenderer>();
   if (!renderer.ok()) {
     std::cerr << "motorbike: " << renderer.error() << '\n';
     return 1;
@@ -109,8 +85,8 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     auto now = SteadyClock::now();
     float dt = first ? 1.0f / static_cast<float>(target) : std::chrono::duration<float>(now - last).count();
     if (!first) {
-      g_figures.seconds += dt;
-      ++g_figures.frames;
+      figures.seconds += dt;
+      ++figures.frames;
     }
     first = false;
     last = now;
@@ -120,6 +96,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   }
 
   if (auto file = options.Value("--screenshot")) {
+    std::string error;
     if (!renderer.SaveScreenshot(*file, error)) {
       std::cerr << "motorbike: no screenshot: " << error << '\n';
       return 1;
@@ -132,17 +109,21 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
 
 void AddWindow(Program& program) {
   program.options.push_back({"--screenshot", true, "with the window: write the last frame to this PNG file at exit"});
+  auto figures = std::make_shared<RunFigures>();
+  program.windowed = [figures](const Options& options, engine::Engine& engine) {
+    *figures = {};
+    return RunWindowed(options, engine, *figures);
+  };
   program.options.push_back({"--window-size", true, "with the window: its size as WIDTHxHEIGHT (default 1280x720)"});
-  program.windowed = RunWindowed;
   program.setupHooks.push_back([](const Options& options, engine::Engine&) {
     if (options.headless && options.Value("--screenshot"))
       std::cerr << "motorbike: --screenshot needs the window; a headless run draws nothing\n";
   });
-  program.reportContributors.push_back([](engine::Engine& engine, engine::Json& report) {
+  program.reportContributors.push_back([figures](engine::Engine& engine, engine::Json& report) {
     auto* renderer = engine.subsystem<engine::gl::GlRenderer>();
     if (!renderer) return;
     const auto& s = renderer->stats();
-    report["render"] = {{"mean_frame_ms", g_figures.frames ? 1000.0 * g_figures.seconds / g_figures.frames : 0.0},
+    report["render"] = {{"mean_frame_ms", figures->frames ? 1000.0 * figures->seconds / figures->frames : 0.0},
                         {"draw_calls", s.drawCalls},
                         {"batches", s.batches},
                         {"instances", s.instances},

@@ -36,14 +36,6 @@ constexpr float kGroundedHold = 2.0f;     // groundedTime after a grounded step;
 constexpr float kAirTurnRate = 0.25f;     // share of the way to the ground's attitude per second
 constexpr float kSlowFootSpeed = 30.0f;   // below this the left foot leaves its peg
 constexpr float kFullWeight = 50.0f;      // the template's hand weight; the animator clamps it to 1
-
-// The shortest rotation turning direction from onto to (both unit length).
-engine::Quat FromTo(const Vec3& from, const Vec3& to) {
-  float d = glm::dot(from, to);
-  Vec3 axis = glm::cross(from, to);
-  if (glm::length(axis) < 1e-6f) return d > 0.0f ? engine::Quat(1, 0, 0, 0) : engine::mathf::AngleAxis(180.0f, Vec3(1, 0, 0));
-  return glm::angleAxis(std::acos(engine::mathf::Clamp(d, -1.0f, 1.0f)), glm::normalize(axis));
-}
 }  // namespace
 
 void BikeAnimation::Start() {
@@ -127,7 +119,7 @@ void BikeAnimation::AirAttitude(float dt) {
   engine::RaycastHit hit;
   if (!engine::PhysicsWorld::Get().Raycast(query, hit)) return;
   engine::Quat q = transform().rotation();
-  engine::Quat r = FromTo(transform().up(), glm::normalize(hit.normal));
+  engine::Quat r = engine::mathf::FromToRotation(transform().up(), hit.normal);
   // Through the Transform, which a simulated body takes as a teleport and a kinematic one follows.
   myBike->setRotation(engine::mathf::Slerp(RigidBike->rotation(), r * q, dt * kAirTurnRate));
 }

@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "platform/component_registry.h"
 #include "platform/input.h"
+#include "platform/shown_pose.h"
 #include "platform/time.h"
 
 using engine::Vec3;
@@ -53,7 +54,10 @@ void BikeCamera::SetupCamera(engine::Transform* bike, engine::Transform* rider) 
   myRigidbody = bike ? bike->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
   cameraSwitchView.clear();
   if (bikeScript) cameraSwitchView = bikeScript->bikeSetting.cameraSwitchView;
-  BikerMan = (rider && rider->childCount() > 1) ? rider->GetChild(1) : rider;
+  // The rider's pelvis is what a thrown rider's ragdoll carries along; a rider without that bone is
+  // looked at through its second child, or itself.
+  engine::Transform* hips = rider ? rider->Find("Armature/Root/Hips") : nullptr;
+  BikerMan = hips ? hips : (rider && rider->childCount() > 1) ? rider->GetChild(1) : rider;
 }
 
 // ---- riding controls -------------------------------------------------------------------------------------
@@ -125,12 +129,12 @@ void BikeCamera::Update() {
 
   bool crash = bikeScript && bikeScript->crash;
   if (crash || slow) {
-    if (BikerMan) transform().LookAt(BikerMan->position());
+    if (BikerMan) transform().LookAt(engine::ShownPose::Position(*BikerMan));
   } else if (Switch >= 1 && Switch <= static_cast<int>(cameraSwitchView.size())) {
     engine::Transform* view = cameraSwitchView[static_cast<size_t>(Switch - 1)].get();
     if (view) {
-      transform().setPosition(view->position());
-      transform().setRotation(engine::mathf::Lerp(transform().rotation(), view->rotation(), dt * 5.0f));
+      transform().setPosition(engine::ShownPose::Position(*view));
+      transform().setRotation(engine::mathf::Lerp(transform().rotation(), engine::ShownPose::Rotation(*view), dt * 5.0f));
     }
   } else {
     ChaseView(dt);
@@ -146,15 +150,17 @@ void BikeCamera::EaseFieldOfView(float speed, float dt) {
   fov += (wanted - fov) * Clamp(dt / kFieldOfViewTween, 0.0f, 1.0f);
 }
 
+// The views follow the bike as it is drawn, between its physics steps: following the simulated pose, the
+// camera would stand still on some frames and jump on others while the bike glides.
 void BikeCamera::ChaseView(float dt) {
   if (dt <= 0.0f) return;
   Vec3 own = transform().eulerAngles();
-  Vec3 bike = target->eulerAngles();
+  Vec3 bike = engine::mathf::ToEuler(engine::ShownPose::Rotation(*target));
   float pitch = engine::mathf::SmoothDampAngle(own.x, bike.x + Angle, xVelocity, smooth, dt);
   float yaw = engine::mathf::SmoothDampAngle(own.y, bike.y, yVelocity, smooth, dt);
   transform().setEulerAngles(Vec3(pitch, yaw, 0.0f));
   Vec3 back = transform().rotation() * Vec3(0.0f, 0.0f, -1.0f);
-  Vec3 pivot = target->position() + Vec3(0.0f, height, 0.0f);
+  Vec3 pivot = engine::ShownPose::Position(*target) + Vec3(0.0f, height, 0.0f);
   transform().setPosition(pivot + back * AdjustLineOfSight(pivot, back));
 }
 

@@ -51,8 +51,11 @@ void RideTestSetup::Awake() {
   engine::Transform* body = bike ? bike->bikeSetting.MainBody.get() : nullptr;
   engine::GameObject* riderObject = nullptr;
   if (riderTemplate && body) {
-    riderObject = engine::Instantiate(*riderTemplate, body->TransformPoint(seat), body->rotation(), body);
-    if (riderObject) riderObject->transform().setLocalPosition(seat);
+    // A bike model says where its seat is; a rider's origin is where he sits on it.
+    engine::Transform* marker = body->Find("Seat");
+    engine::Vec3 place = marker ? body->InverseTransformPoint(marker->position()) : seat;
+    riderObject = engine::Instantiate(*riderTemplate, body->TransformPoint(place), body->rotation(), body);
+    if (riderObject) riderObject->transform().setLocalPosition(place);
   }
   if (riderObject) rider = riderObject->GetComponent<BikeAnimation>();
   if (rider) LinkRider(*rider, *bikeObject);

@@ -15,7 +15,7 @@ class RideTestSetup : public engine::Component {
   const engine::Template* bikeTemplate = nullptr;
   const engine::Template* riderTemplate = nullptr;
   engine::Ref<engine::Transform> spawnPoint;  // empty: this object
-  engine::Vec3 seat{0.0f, 0.8f, 0.4f};        // the rider's place on the bike's MainBody (m, local)
+  engine::Vec3 seat{0.0f, 0.8f, 0.4f};        // on the MainBody (m, local) when it has no "Seat" marker
   float timeReset = 1.0f;                     // s before the controls take input
 
   engine::Ref<BikeControl> bike;

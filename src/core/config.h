@@ -51,4 +51,8 @@ struct Config {
   static inline StateSceneMotor _StateSceneMotor = StateSceneMotor::Home;
   static inline StateItem _StateItem = StateItem::Lock;
   static inline bool UNLOCKALL = false;
+
+  // Every slot and state above back to its start value; a new Engine (a new run) starts with this. A slot
+  // added above belongs here too.
+  static void Reset();
 };

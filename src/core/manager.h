@@ -16,6 +16,11 @@ class Manager : public engine::Component {
   static inline engine::Ref<Manager> instance;
   // The wallet in memory; empty until the load sequence has read it.
   static inline std::optional<Database> database;
+  // A new run: no Manager yet and no wallet in memory (each new Engine starts with this).
+  static void ResetRun() {
+    instance = {};
+    database.reset();
+  }
 
   DataMotor dataMotor;          // before the first save: the shipped default list (scene data)
   DataCharacter dataCharacter;  // the same for riders

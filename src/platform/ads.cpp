@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine.h"
 #include "platform/fields.h"
 
 namespace engine {
@@ -84,10 +85,7 @@ bool ReadUnit(const Json& units, const char* name, SimulatedUnitSettings& unit, 
   return true;
 }
 
-AdSettings& Current() {
-  static AdSettings settings;
-  return settings;
-}
+AdSettings& Current() { return Engine::current().adSettings(); }
 
 }  // namespace
 

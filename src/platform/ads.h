@@ -147,7 +147,7 @@ struct AdSettings {
 // Reads ads.json; false and a message naming the file and the field when the file is refused.
 bool LoadAdSettings(const std::string& file, AdSettings& out, std::string& error);
 
-// The ad settings of the running program (the build settings); defaults until the program loads ads.json.
+// The ad settings of the running Engine (the build settings); defaults until the program loads ads.json.
 const AdSettings& CurrentAdSettings();
 void SetCurrentAdSettings(AdSettings settings);
 

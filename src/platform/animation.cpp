@@ -15,8 +15,17 @@ using Path = AnimationChannel::Path;
 
 Quat AsQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
 
-// Mixes b into a by t along the shorter way, at an even pace (keys may be far apart).
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, t)); }
+// Mixes b into a by t along the shorter way, at an even pace (keys may be far apart). Rotations a few
+// degrees apart (neighbouring keys of a baked clip, layers of one posture) take the normalised straight
+// line, which differs from the arc by far less than a skin can show and skips acos and sin: with a rider's
+// twenty bones in six layers, sampling was most of what the rider cost.
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+  constexpr float kNearlySame = 0.998f;  // cos of half the angle: within about 7 degrees
+  float d = glm::dot(a, b);
+  Quat to = d < 0.0f ? -b : b;
+  if (std::fabs(d) > kNearlySame) return glm::normalize(a + (to - a) * t);
+  return glm::normalize(glm::slerp(a, b, t));
+}
 
 // The channel's value at time t (clamped to its keys).
 Vec4 SampleChannel(const AnimationChannel& c, float t) {
@@ -69,7 +78,7 @@ void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose
         p.position = glm::mix(p.position, Vec3(v), w);
         break;
       case Path::Rotation:
-        p.rotation = Slerp(p.rotation, AsQuat(v), w);
+        p.rotation = w >= 1.0f ? AsQuat(v) : Slerp(p.rotation, AsQuat(v), w);
         break;
       case Path::Scale:
         p.scale = glm::mix(p.scale, Vec3(v), w);
@@ -192,10 +201,10 @@ Animation::~Animation() {
 
 // ---- The Animate phase -----------------------------------------------------------------------------------
 
-AnimationSystem& AnimationSystem::Get() {
-  Engine& engine = Engine::current();
-  if (auto* system = engine.subsystem<AnimationSystem>()) return *system;
-  return engine.AddSubsystem(std::make_unique<AnimationSystem>());
+AnimationSystem& AnimationSystem::Get() { return Engine::current().Require<AnimationSystem>(); }
+
+void AnimationSystem::RunPhase(FramePhase phase, Engine&) {
+  if (phase == FramePhase::Animation) Animate();
 }
 
 void AnimationSystem::Add(Animation& animation) {

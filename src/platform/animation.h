@@ -109,11 +109,12 @@ class Animation : public Component {
   std::vector<std::uint8_t> touched_;
 };
 
-// The Animate phase: every enabled Animation, in the order they were enabled. Made on first use.
+// The Animation phase: every enabled Animation, in the order they were enabled. The program installs it.
 class AnimationSystem : public Subsystem {
  public:
-  static AnimationSystem& Get();
-  void Animate() override;
+  static AnimationSystem& Get();  // MissingSubsystem when none was installed
+  void RunPhase(FramePhase phase, Engine& engine) override;
+  void Animate();
   void Add(Animation& animation);
   void Remove(Animation& animation);
 

@@ -1,4 +1,4 @@
-// The animator's evaluation: rest pose, layered poses, the listener's goals, then the limbs.
+// The animator's evaluation: layer weights for the clips, then the listener's goals and the limbs.
 #include "platform/animator.h"
 
 #include <algorithm>
@@ -10,22 +10,18 @@
 
 namespace engine {
 
-void PoseBone::Describe(FieldTable<PoseBone>& fields) {
-  fields.field("bone", &PoseBone::bone).field("rotation", &PoseBone::rotation);
-}
-void AnimatorPose::Describe(FieldTable<AnimatorPose>& fields) {
-  fields.field("name", &AnimatorPose::name)
-      .field("parameter", &AnimatorPose::parameter)
-      .field("from", &AnimatorPose::from)
-      .field("to", &AnimatorPose::to)
-      .field("bones", &AnimatorPose::bones);
+void AnimatorLayer::Describe(FieldTable<AnimatorLayer>& fields) {
+  fields.field("clip", &AnimatorLayer::clip)
+      .field("parameter", &AnimatorLayer::parameter)
+      .field("from", &AnimatorLayer::from)
+      .field("to", &AnimatorLayer::to);
 }
 void IKLimb::Describe(FieldTable<IKLimb>& fields) {
   fields.field("upper", &IKLimb::upper).field("lower", &IKLimb::lower).field("end", &IKLimb::end);
 }
 
 void Animator::Describe(FieldTable<Animator>& fields) {
-  fields.field("poses", &Animator::poses)
+  fields.field("layers", &Animator::layers)
       .field("leftFoot", &Animator::leftFoot)
       .field("rightFoot", &Animator::rightFoot)
       .field("leftHand", &Animator::leftHand)
@@ -53,9 +49,9 @@ float Animator::GetFloat(std::string_view name) const {
   return i < 0 ? 0.0f : parameters_[static_cast<size_t>(i)].value;
 }
 
-float Animator::PoseWeight(std::string_view pose) const {
-  for (size_t i = 0; i < poses.size() && i < state_.size(); ++i)
-    if (poses[i].name == pose) return state_[i].weight;
+float Animator::LayerWeight(std::string_view clip) const {
+  for (size_t i = 0; i < layers.size() && i < state_.size(); ++i)
+    if (layers[i].clip == clip) return state_[i].weight;
   return -1.0f;
 }
 
@@ -82,80 +78,86 @@ const IKLimb& Animator::Limb(AvatarIKGoal goal) const {
   return rightHand;
 }
 
-void Animator::AddRest(Transform* bone) {
-  if (!bone) return;
-  for (const RestBone& r : rest_)
-    if (r.bone == bone) return;
-  rest_.push_back({bone, bone, bone->localPosition(), bone->localRotation()});
-}
-
-// The rest pose is what the bones hold now: the model's pose as built, before anything moved it. Bones
-// with a body are kept too, so a ragdoll's limbs come back to the model's proportions.
+// The clips turn the bones but a ragdoll also moves them apart; the bones with a body keep their built
+// offsets, put back each evaluation, so limbs come back to the model's proportions.
 void Animator::Awake() {
-  for (const AnimatorPose& p : poses)
-    for (const PoseBone& b : p.bones) AddRest(b.bone.get());
-  for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
-    const IKLimb& l = Limb(g);
-    AddRest(l.upper.get());
-    AddRest(l.lower.get());
-    AddRest(l.end.get());
-  }
+  animation_ = gameObject().GetComponent<Animation>();
+  if (layers.size() >= static_cast<size_t>(Animation::kLayers))
+    throw DataError("Animator: field 'layers': at most " + std::to_string(Animation::kLayers - 1) + " layers");
   std::vector<Transform*> stack(transform().children().begin(), transform().children().end());
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
-    if (t->gameObject().GetComponent<Rigidbody>()) AddRest(t);
+    if (t->gameObject().GetComponent<Rigidbody>()) rest_.push_back({t, t, t->localPosition()});
     stack.insert(stack.end(), t->children().begin(), t->children().end());
   }
-  state_.assign(poses.size(), PoseState{});
-  for (size_t i = 0; i < poses.size(); ++i)
-    for (const PoseBone& b : poses[i].bones) state_[i].rotations.push_back(mathf::Euler(b.rotation));
+  state_.assign(layers.size(), LayerState{});
+}
+
+// Without an Animation the animator only bends limbs. Each layer's clip runs from the start at weight 0, on the layer above the base clip.
+void Animator::Start() {
+  if (!animation_) return;
+  // A clip the model lacks is logged by the Animation and that layer stays still.
+  for (size_t i = 0; i < layers.size(); ++i)
+    animation_->Play(layers[i].clip, WrapMode::Loop, 0.0f, static_cast<int>(i) + 1);
+}
+
+void Animator::OnEnable() {
+  if (animation_) animation_->setEnabled(true);
+}
+void Animator::OnDisable() {
+  if (animation_) animation_->setEnabled(false);
 }
 
 void Animator::LateUpdate() { Evaluate(Time::deltaTime()); }
 
 void Animator::Evaluate(float dt) {
-  for (const RestBone& r : rest_) {
-    if (!r.alive) continue;
-    r.bone->setLocalPosition(r.position);
-    r.bone->setLocalRotation(r.rotation);
-  }
+  for (const RestBone& r : rest_)
+    if (r.alive) r.bone->setLocalPosition(r.position);
   float rate = blendTime > 0.0f ? dt / blendTime : 1.0f;
-  for (size_t i = 0; i < poses.size() && i < state_.size(); ++i) {
-    const AnimatorPose& p = poses[i];
-    PoseState& s = state_[i];
-    if (s.parameter < 0) s.parameter = FindParameter(p.parameter);
+  for (size_t i = 0; i < layers.size() && i < state_.size(); ++i) {
+    const AnimatorLayer& l = layers[i];
+    LayerState& s = state_[i];
+    if (s.parameter < 0) s.parameter = FindParameter(l.parameter);
     float value = s.parameter < 0 ? 0.0f : parameters_[static_cast<size_t>(s.parameter)].value;
-    float wanted = p.to == p.from ? 0.0f : mathf::Clamp01((value - p.from) / (p.to - p.from));
+    float wanted = l.to == l.from ? 0.0f : mathf::Clamp01((value - l.from) / (l.to - l.from));
     s.weight = mathf::MoveTowards(s.weight, wanted, rate);
-    if (s.weight <= 0.0f) continue;
-    for (size_t b = 0; b < p.bones.size(); ++b) {
-      Transform* bone = p.bones[b].bone.get();
-      if (!bone) continue;
-      bone->setLocalRotation(s.weight >= 1.0f ? s.rotations[b] : mathf::Slerp(bone->localRotation(), s.rotations[b], s.weight));
+    if (animation_) animation_->SetWeight(static_cast<int>(i) + 1, s.weight);
+  }
+}
+
+// The limbs' parents share most of their ancestors (both shoulders hang from the chest, a bone chain
+// from the bike), so each ancestor's world pose is composed once per pass instead of walked up per limb.
+const Animator::WorldPose& Animator::PoseOf(Transform* t) {
+  for (const WorldPose& w : worldPoses_)
+    if (w.transform == t) return w;
+  WorldPose w{t, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  if (t) {
+    if (Transform* parent = t->parent()) {
+      const WorldPose p = PoseOf(parent);  // a copy: the list may grow below
+      w.position = p.position + p.rotation * (parent->localScale() * t->localPosition());
+      w.rotation = glm::normalize(p.rotation * t->localRotation());
+    } else {
+      w.position = t->localPosition();
+      w.rotation = t->localRotation();
     }
   }
+  worldPoses_.push_back(w);
+  return worldPoses_.back();
+}
+
+void Animator::ModifyPose(Animation& /*animation*/) {
   if (listener_) listener_->OnAnimatorIK(0);
-  // Hands usually share one parent bone and feet another: each parent's world pose is walked up once.
-  Transform* knownParent[2] = {nullptr, nullptr};
-  Vec3 parentPosition[2];
-  Quat parentRotation[2];
+  worldPoses_.clear();
   for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-    Transform* parent = upper->parent();
-    int slot = knownParent[0] == parent ? 0 : (knownParent[1] == parent ? 1 : -1);
-    if (slot < 0) {
-      slot = knownParent[0] ? 1 : 0;
-      knownParent[slot] = parent;
-      parentPosition[slot] = parent ? parent->position() : Vec3(0.0f);
-      parentRotation[slot] = parent ? parent->rotation() : Quat(1, 0, 0, 0);
-    }
-    SolveTwoBoneIK(parentPosition[slot], parentRotation[slot], *upper, *lower, *end, goal.position,
-                   goal.positionWeight, goal.rotation, goal.rotationWeight);
+    const WorldPose parent = PoseOf(upper->parent());
+    SolveTwoBoneIK(parent.position, parent.rotation, *upper, *lower, *end, goal.position, goal.positionWeight,
+                   goal.rotation, goal.rotationWeight);
   }
 }
 

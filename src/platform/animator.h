@@ -1,11 +1,12 @@
-// Animator: a character's pose from named parameters, and an IK pass per limb. Every frame it puts the
-// bones back in their rest pose (the template's pose: for a rider, seated on the bike), layers each
-// animator pose over it by the weight its parameter gives, lets an IK listener set goals, then bends each
-// limb towards its goal with two-bone IK. A pose that names a bone the model lacks is refused as data.
+// Animator: a character's clips weighted by named parameters, and an IK pass per limb. It plays a base
+// clip on the Animation's first layer (for a rider: "Ride", seated) and each of its layers' clips above
+// it, with the weight its parameter gives, eased over blendTime. After the Animation writes the clips to
+// the bones, the animator (a pose modifier) lets an IK listener set goals and bends each limb towards its
+// goal with two-bone IK. Switching the animator off switches its Animation off too, so a ragdoll owns
+// the bones until the animator is back.
 //
-//   {"type": "Animator", "poses": [{"name": "LeanRight", "parameter": "right", "from": 0, "to": 1,
-//     "bones": [{"bone": "Hips/Spine", "rotation": [0, 0, -20]}]}],
-//    "rightHand": {"upper": "Hips/Spine/UpperArm.R", "lower": ".../LowerArm.R", "end": ".../Hand.R"}}
+//   {"type": "Animator", "layers": [{"clip": "LeanRight", "parameter": "right", "from": 0, "to": 1}],
+//    "rightHand": {"upper": "Root/Hips/.../UpperArm.R", "lower": ".../LowerArm.R", "end": ".../Hand.R"}}
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/animation.h"
 #include "platform/fields.h"
 #include "platform/scene.h"
 
@@ -20,20 +22,13 @@ namespace engine {
 
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 
-struct PoseBone {
-  Ref<Transform> bone;
-  Vec3 rotation{0.0f};  // the bone's local rotation in this pose (Euler degrees)
-  static void Describe(FieldTable<PoseBone>& fields);
-};
-
-// A pose laid over the rest pose with weight clamp01((parameter - from) / (to - from)); a bool parameter
-// reads 0 or 1. from > to makes a pose that grows as the parameter falls.
-struct AnimatorPose {
-  std::string name;
+// A clip laid over the base clip with weight clamp01((parameter - from) / (to - from)); a bool parameter
+// reads 0 or 1. from > to makes a layer that grows as the parameter falls.
+struct AnimatorLayer {
+  std::string clip;
   std::string parameter;
   float from = 0.0f, to = 1.0f;
-  std::vector<PoseBone> bones;
-  static void Describe(FieldTable<AnimatorPose>& fields);
+  static void Describe(FieldTable<AnimatorLayer>& fields);
 };
 
 // A limb as IK bends it: upper bone, lower bone, and the bone at its end (hand, foot).
@@ -42,26 +37,26 @@ struct IKLimb {
   static void Describe(FieldTable<IKLimb>& fields);
 };
 
-// Told once per evaluation, after the poses and before the limbs bend, to set the goals for this frame.
+// Told once per evaluation, after the clips and before the limbs bend, to set the goals for this frame.
 class AnimatorIKListener {
  public:
   virtual ~AnimatorIKListener() = default;
   virtual void OnAnimatorIK(int layerIndex) = 0;
 };
 
-class Animator : public Component {
+class Animator : public Component, public PoseModifier {
  public:
   static void Describe(FieldTable<Animator>& fields);  // for scene data and cloning
-  std::vector<AnimatorPose> poses;
+  std::vector<AnimatorLayer> layers;  // at most Animation::kLayers - 1, above the base clip
   IKLimb leftFoot, rightFoot, leftHand, rightHand;
-  float blendTime = 0.2f;  // s for a pose's weight to go from 0 to 1
+  float blendTime = 0.2f;  // s for a layer's weight to go from 0 to 1
 
   void SetFloat(std::string_view name, float value);
   void SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
   float GetFloat(std::string_view name) const;
   bool GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
-  // The weight a pose is shown with now (0..1); -1 for a pose the animator does not have.
-  float PoseWeight(std::string_view pose) const;
+  // The weight a layer's clip is shown with now (0..1); -1 for a clip the animator has no layer for.
+  float LayerWeight(std::string_view clip) const;
 
   // Goals in world space. Weights are clamped to 0..1 (a weight of 50 is full weight).
   void SetIKPosition(AvatarIKGoal goal, const Vec3& position);
@@ -75,10 +70,17 @@ class Animator : public Component {
   // The listener must outlive its registration (a component clears it in OnDestroy).
   void SetIKListener(AnimatorIKListener* listener) { listener_ = listener; }
 
-  // One evaluation of dt seconds: rest pose, poses, IK. LateUpdate runs it with the frame step.
+  // Eases the layers' weights by dt seconds and hands them to the Animation. LateUpdate runs it with the
+  // frame step, before the Animate phase plays the clips.
   void Evaluate(float dt);
+  // The IK pass: the listener's goals, then the limbs. The Animation calls it after writing the clips.
+  void ModifyPose(Animation& animation) override;
+  Animation* animation() const { return animation_.get(); }
 
   void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
 
  private:
@@ -95,23 +97,28 @@ class Animator : public Component {
     Transform* bone;
     Ref<Transform> alive;
     Vec3 position;
-    Quat rotation;
   };
-  struct PoseState {
+  struct LayerState {
     float weight = 0.0f;
     int parameter = -1;  // index into parameters_, found on first use
-    std::vector<Quat> rotations;
   };
+  struct WorldPose {
+    Transform* transform;
+    Vec3 position;
+    Quat rotation;
+  };
+  const WorldPose& PoseOf(Transform* t);
   static size_t Index(AvatarIKGoal goal) { return static_cast<size_t>(goal); }
   int FindParameter(std::string_view name) const;
-  void AddRest(Transform* bone);
   const IKLimb& Limb(AvatarIKGoal goal) const;
 
+  Ref<Animation> animation_;
   std::vector<Parameter> parameters_;
   std::vector<RestBone> rest_;
-  std::vector<PoseState> state_;
+  std::vector<LayerState> state_;
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
+  std::vector<WorldPose> worldPoses_;  // ancestors composed in this IK pass; kept for its capacity
 };
 
 }  // namespace engine

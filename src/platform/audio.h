@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +19,9 @@
 
 namespace engine {
 
-// Mono samples in -1..1. Clips live for the whole process and never change, so anything may keep a pointer.
+// Mono samples in -1..1. Clips never change. The game's own sounds are made once per process (they are the
+// same for every Engine, and costly to make), so anything may keep a pointer to one; a clip made with Create
+// belongs to the current Engine and goes with it.
 class AudioClip {
  public:
   const std::string& name() const { return name_; }
@@ -30,7 +33,7 @@ class AudioClip {
   // A clip by name: one of the game's own sounds (made on first use) or one made with Create. nullptr when
   // there is no such clip.
   static const AudioClip* Find(std::string_view name);
-  // Adds a clip; nullptr (and a log line) when the name is taken or the data is empty.
+  // Adds a clip to the current Engine; nullptr (and a log line) when the name is taken or the data is empty.
   static const AudioClip* Create(std::string name, std::vector<float> samples, int frequency);
   // Makes every one of the game's sounds now (the game does this at start, before it opens a device).
   static void SynthesiseAll();
@@ -44,6 +47,16 @@ class AudioClip {
   std::string name_;
   std::vector<float> data_;
   int frequency_;
+};
+
+// The clips code made in one Engine (Engine::clips()).
+class AudioClipLibrary {
+ public:
+  const AudioClip* Find(std::string_view name) const;
+  const AudioClip* Add(std::unique_ptr<AudioClip> clip);
+
+ private:
+  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
 };
 
 // A group of the mixer: its own level in dB, under its parent's.
@@ -193,14 +206,14 @@ class AudioBackend {
 std::unique_ptr<AudioBackend> OpenAudioDevice(std::string& whyNot);
 
 // The audio of one Engine: the mixer, the sources, playback time, and the backend. Headless it has no
-// backend and is silent, with the same state. Created on first use when the program did not add one.
+// backend and is silent, with the same state. The program installs it (app::InstallSubsystems).
 class AudioSystem final : public Subsystem {
  public:
   // backend may be nullptr (silent). The mixer is read from settings/audio_mixer.json of the assets.
   explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
   ~AudioSystem() override;
 
-  // The current Engine's audio; adds a silent one when there is none yet.
+  // The current Engine's audio; MissingSubsystem when none was installed.
   static AudioSystem& current();
 
   AudioMixer& mixer() { return mixer_; }
@@ -208,7 +221,7 @@ class AudioSystem final : public Subsystem {
   bool silent() const { return !backend_; }
   int sourceCount() const { return static_cast<int>(sources_.size()); }
 
-  void FrameEnd() override;
+  void RunPhase(FramePhase phase, Engine& engine) override;  // EndOfFrame: sources advance, the device follows
 
  private:
   friend class AudioSource;

@@ -4,7 +4,7 @@
 //
 // A component describes its fields and methods in a static member beside it:
 //
-//   class BikeControl : public engine::MonoBehaviour {
+//   class BikeControl : public engine::Component {
 //     ...
 //     static void Describe(engine::FieldTable<BikeControl>& fields);
 //   };

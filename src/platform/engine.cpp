@@ -2,25 +2,84 @@
 #include "platform/engine.h"
 
 #include <cassert>
+#include <cxxabi.h>
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/ads.h"
 #include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/component_registry.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "platform/overlay.h"
+#include "platform/post_queue.h"
 #include "platform/prefs.h"
 #include "platform/profile.h"
+#include "platform/render_state.h"
 #include "platform/remote_config.h"
 #include "platform/tween.h"
 
 namespace engine {
 namespace {
+
+// The running Engine: the one process-wide pointer, through which the static accessors reach it.
 Engine* g_current = nullptr;
+
+constexpr std::array<const char*, kFramePhaseCount> kPhaseNames = {
+    "input", "fixed_step", "physics", "contacts", "update", "routines", "tweens", "late_update",
+    "post_queue", "animation", "render", "ui", "end_of_frame"};
+
+std::string Readable(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : type.name();
+  std::free(name);
+  return out;
 }
+
+// Times one phase of the frame into the profiler, when it is timing phases.
+class PhaseZone {
+ public:
+  PhaseZone(Profiler& profiler, FramePhase phase) : profiler_(profiler), phase_(phase) {
+    if (profiler_.timingPhases()) start_ = Profiler::Clock::now();
+  }
+  ~PhaseZone() {
+    if (profiler_.timingPhases())
+      profiler_.AddPhase(phase_, std::chrono::duration<double>(Profiler::Clock::now() - start_).count());
+  }
+  PhaseZone(const PhaseZone&) = delete;
+  PhaseZone& operator=(const PhaseZone&) = delete;
+
+ private:
+  Profiler& profiler_;
+  FramePhase phase_;
+  Profiler::Clock::time_point start_{};
+};
+
+// A frame that ends by an exception still ends: subsystems may be installed again afterwards.
+class InFrame {
+ public:
+  explicit InFrame(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InFrame() { flag_ = false; }
+  InFrame(const InFrame&) = delete;
+  InFrame& operator=(const InFrame&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+const char* FramePhaseName(FramePhase phase) { return kPhaseNames[static_cast<size_t>(phase)]; }
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
+      layerNames_(layers::BuiltInNames()),
+      render_(std::make_unique<RenderState>()),
+      overlays_(std::make_unique<overlay::OverlayList>()),
+      clips_(std::make_unique<AudioClipLibrary>()),
+      adSettings_(std::make_unique<AdSettings>()),
       prefs_(std::make_unique<MemoryPrefStore>()),
       device_(std::make_unique<ScriptedDevice>()),
       analytics_(std::make_unique<RecordingAnalytics>()),
@@ -74,42 +133,95 @@ void Engine::SetRemoteConfig(std::unique_ptr<RemoteConfigClient> remoteConfig) {
   if (remoteConfig) remoteConfig_ = std::move(remoteConfig);
 }
 
+void Engine::CheckInstall(const std::type_info& type, bool installed) const {
+  if (inFrame_) throw std::logic_error("subsystem " + Readable(type) + " installed while a frame runs");
+  if (installed) throw std::logic_error("subsystem " + Readable(type) + " installed twice");
+}
+
+void Engine::ThrowMissing(const std::type_info& type) {
+  throw MissingSubsystem("no " + Readable(type) + " is installed: the program installs its subsystems in "
+                         "app::InstallSubsystems, a test through its fixture");
+}
+
+void Engine::RunPhase(FramePhase phase) {
+  for (Subsystem* s : phases_[static_cast<size_t>(phase)]) s->RunPhase(phase, *this);
+}
+
 void Engine::Frame(float unscaledDt, double realNow) {
   ProfileZone zone("Frame");
+  InFrame inFrame(inFrame_);
   clock_.BeginFrame(unscaledDt, realNow);
-  // 1. input
-  input_->BeginFrame();
-  ForEachSubsystem([](Subsystem& s) { s.FrameStart(); });
-  input_->UpdateAxes(clock_.unscaledDeltaTime());
-  // 1b. what the services' threads handed over
-  ads_->Update(clock_.realtimeSinceStartup());
-  posts_.Drain();
-  world_->RunPendingStarts();
-  // 2. fixed steps due on the scaled clock
+  {
+    PhaseZone timed(profiler_, FramePhase::Input);
+    input_->BeginFrame();
+    RunPhase(FramePhase::Input);
+    input_->UpdateAxes(clock_.unscaledDeltaTime());
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::FixedStep);
+    world_->RunPendingStarts();
+  }
   while (clock_.TakeFixedStep()) {
-    world_->FixedUpdatePass();
     {
-      ProfileZone physics("PhysicsStep");
-      ForEachSubsystem([this](Subsystem& s) { s.PhysicsStep(clock_.fixedDeltaTime()); });
+      PhaseZone timed(profiler_, FramePhase::FixedStep);
+      world_->FixedUpdatePass();
+      RunPhase(FramePhase::FixedStep);
     }
-    ForEachSubsystem([](Subsystem& s) { s.DeliverContacts(); });
+    {
+      PhaseZone timed(profiler_, FramePhase::Physics);
+      ProfileZone physics("PhysicsStep");
+      RunPhase(FramePhase::Physics);
+    }
+    PhaseZone timed(profiler_, FramePhase::Contacts);
+    RunPhase(FramePhase::Contacts);
   }
   clock_.EndFixedSteps();
-  // 3. Update, routines, tweens
-  world_->RunPendingStarts();
-  world_->UpdatePass();
-  routines_->Tick();
-  tweens_->Advance(clock_.deltaTime(), clock_.unscaledDeltaTime());
-  // 4. LateUpdate
-  world_->LateUpdatePass();
-  // 4b. poses: clips sampled and blended, then pose modifiers
-  ForEachSubsystem([](Subsystem& s) { s.Animate(); });
-  // 5. rendering, image effects and UI
-  ForEachSubsystem([](Subsystem& s) { s.Render(); });
-  // 6. removals, then a pending scene switch
-  world_->FlushDestroyed();
-  scenes_->Tick();
-  ForEachSubsystem([](Subsystem& s) { s.FrameEnd(); });
+  {
+    PhaseZone timed(profiler_, FramePhase::Update);
+    world_->RunPendingStarts();
+    world_->UpdatePass();
+    RunPhase(FramePhase::Update);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::Routines);
+    routines_->Tick();
+    RunPhase(FramePhase::Routines);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::Tweens);
+    tweens_->Advance(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    RunPhase(FramePhase::Tweens);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::LateUpdate);
+    world_->LateUpdatePass();
+    RunPhase(FramePhase::LateUpdate);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::PostQueue);
+    ads_->Update(clock_.realtimeSinceStartup());
+    posts_.Drain();
+    RunPhase(FramePhase::PostQueue);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::Animation);
+    RunPhase(FramePhase::Animation);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::Render);
+    RunPhase(FramePhase::Render);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::Ui);
+    RunPhase(FramePhase::Ui);
+  }
+  {
+    PhaseZone timed(profiler_, FramePhase::EndOfFrame);
+    world_->FlushDestroyed();
+    scenes_->Tick();
+    RunPhase(FramePhase::EndOfFrame);
+  }
+  if (profiler_.timingPhases()) profiler_.EndFrame();
 }
 
 void Engine::StepFrames(int count) {

@@ -1,13 +1,20 @@
 // The Engine ties the engine layer together and runs the tick (the order is written down in README.md).
 // One Engine exists at a time; game code reaches it through Engine::current() or the static accessors
-// (Time, Scenes, Input, Prefs, ...). Everything runs on the main thread.
+// (Time, Scenes, Input, Prefs, ...). Everything runs on the main thread; other threads
+// only Post work to it.
 #pragma once
 
+#include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "platform/frame_phase.h"
+#include "platform/profile.h"
 #include "platform/post_queue.h"
 #include "platform/routines.h"
 #include "platform/scenes.h"
@@ -18,6 +25,13 @@ namespace engine {
 
 class AdNetwork;
 class AnalyticsClient;
+class AudioClipLibrary;
+struct AdSettings;
+struct RenderState;
+namespace overlay {
+class OverlayList;
+}
+class Engine;
 class ComponentRegistry;
 class Device;
 class RemoteConfigClient;
@@ -25,17 +39,20 @@ class InputState;
 class PrefStore;
 class TweenSystem;
 
-// A facility with a place in the tick: physics, renderer, UI, audio, input sources. Each hook is optional.
-// The Engine owns its subsystems and calls them in the order they were added.
+// A facility with a place in the frame: physics, renderer, UI, audio, input sources. The program installs
+// each one once (app::InstallSubsystems), naming the phases it runs in; within a phase, subsystems run in
+// the order they were installed.
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  virtual void FrameStart() {}                 // before anything else: sample input
-  virtual void PhysicsStep(float /*dt*/) {}    // after the FixedUpdate pass of each fixed step
-  virtual void DeliverContacts() {}            // after PhysicsStep: trigger and collision notifications
-  virtual void Animate() {}                    // after LateUpdate: poses for drawing (clips, then IK)
-  virtual void Render() {}                     // after Animate
-  virtual void FrameEnd() {}                   // after objects are removed and scenes switched
+  // Called in each phase the subsystem was installed for.
+  virtual void RunPhase(FramePhase /*phase*/, Engine& /*engine*/) {}
+};
+
+// Code asked for a subsystem that the program (or the test) did not install.
+class MissingSubsystem : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 struct EngineOptions {
@@ -66,9 +83,16 @@ class Engine {
   PrefStore& prefs() { return *prefs_; }
   Device& device() { return *device_; }
   AnalyticsClient& analytics() { return *analytics_; }
+  Profiler& profiler() { return profiler_; }
+  // State of the engine's facilities, one set per Engine so a new one starts fresh.
+  RenderState& render() { return *render_; }
+  overlay::OverlayList& overlays() { return *overlays_; }
+  AudioClipLibrary& clips() { return *clips_; }
+  AdSettings& adSettings() { return *adSettings_; }
+  layers::LayerNames& layerNames() { return layerNames_; }
   AdNetwork& ads() { return *ads_; }
   RemoteConfigClient& remoteConfig() { return *remoteConfig_; }
-  // Where worker threads hand their results to the main thread; drained once a frame (README.md).
+  // Where worker threads hand their results to the main thread; drained in the PostQueue phase (README.md).
   PostQueue& posts() { return posts_; }
   // The defaults are an in-memory store, the scripted device, a recording analytics client and the
   // scripted ad network and configuration client; the app swaps in the real ones.
@@ -78,17 +102,28 @@ class Engine {
   void SetAds(std::unique_ptr<AdNetwork> ads);
   void SetRemoteConfig(std::unique_ptr<RemoteConfigClient> remoteConfig);
 
+  // Installs a subsystem to run in the given phases (none: a service code looks up). Once per type, and
+  // never while a frame runs, so the order of a phase is the order of the program's install list.
   template <class T>
-  T& AddSubsystem(std::unique_ptr<T> subsystem) {
-    T& ref = *subsystem;
-    subsystems_.push_back(std::move(subsystem));
+  T& Install(std::unique_ptr<T> made, std::initializer_list<FramePhase> phases) {
+    T& ref = *made;
+    CheckInstall(typeid(T), subsystem<T>() != nullptr);
+    for (FramePhase phase : phases) phases_[static_cast<size_t>(phase)].push_back(&ref);
+    subsystems_.push_back(std::move(made));
     return ref;
   }
+  // The installed subsystem of type T, or nullptr.
   template <class T>
   T* subsystem() const {
     for (const auto& s : subsystems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
+  }
+  // The installed subsystem of type T; MissingSubsystem, naming it, when there is none.
+  template <class T>
+  T& Require() const {
+    if (T* t = subsystem<T>()) return *t;
+    ThrowMissing(typeid(T));
   }
 
   // One frame of unscaledDt seconds at real time realNow (seconds since start).
@@ -105,15 +140,18 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
-  // By index: a hook may add a subsystem (audio and UI create theirs on first use), which must not
-  // invalidate the loop that is running.
-  template <class Fn>
-  void ForEachSubsystem(Fn fn) {
-    for (size_t i = 0; i < subsystems_.size(); ++i) fn(*subsystems_[i]);
-  }
+  void RunPhase(FramePhase phase);
+  void CheckInstall(const std::type_info& type, bool installed) const;
+  [[noreturn]] static void ThrowMissing(const std::type_info& type);
 
   EngineOptions options_;
   Clock clock_;
+  Profiler profiler_;
+  layers::LayerNames layerNames_;
+  std::unique_ptr<RenderState> render_;
+  std::unique_ptr<overlay::OverlayList> overlays_;
+  std::unique_ptr<AudioClipLibrary> clips_;
+  std::unique_ptr<AdSettings> adSettings_;
   PostQueue posts_;  // before the services, which may post until they are gone
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Device> device_;
@@ -128,6 +166,8 @@ class Engine {
   std::unique_ptr<TemplateLibrary> templates_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::array<std::vector<Subsystem*>, kFramePhaseCount> phases_;
+  bool inFrame_ = false;
   double simulatedRealTime_ = 0.0;
   bool paused_ = false;
   bool quitRequested_ = false;

@@ -170,6 +170,17 @@ float Angle(const Vec3& a, const Vec3& b) {
   return std::acos(Clamp(glm::dot(a, b) / denom, -1.0f, 1.0f)) * kRad2Deg;
 }
 
+Quat FromToRotation(const Vec3& from, const Vec3& to) {
+  float lf = glm::length(from), lt = glm::length(to);
+  if (lf < 1e-8f || lt < 1e-8f) return Quat(1, 0, 0, 0);
+  Vec3 f = from / lf, t = to / lt;
+  float d = glm::dot(f, t);
+  if (d > 0.99999f) return Quat(1, 0, 0, 0);
+  Vec3 axis = glm::cross(f, t);
+  if (glm::length(axis) < 1e-6f) axis = glm::cross(f, std::fabs(f.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
+  return glm::angleAxis(std::acos(Clamp(d, -1.0f, 1.0f)), glm::normalize(axis));
+}
+
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
   float angle = Angle(from, to);
   if (angle == 0.0f) return to;

@@ -61,6 +61,9 @@ Quat LookRotation(const Vec3& direction, const Vec3& up = Vec3(0, 1, 0));
 Quat Slerp(const Quat& a, const Quat& b, float t);  // t clamped to 0..1
 Quat Lerp(const Quat& a, const Quat& b, float t);   // normalised, shortest way, t clamped
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
+// The shortest rotation turning direction from onto direction to (neither need be unit length; a half
+// turn picks an axis across from).
+Quat FromToRotation(const Vec3& from, const Vec3& to);
 float Angle(const Quat& a, const Quat& b);  // degrees between two rotations
 float Angle(const Vec3& a, const Vec3& b);  // degrees between two directions
 

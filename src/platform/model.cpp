@@ -6,13 +6,11 @@
 #include "platform/fields.h"
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "platform/render_state.h"
 
 namespace engine {
 namespace {
-std::vector<Model*>& Enabled() {
-  static std::vector<Model*> list;
-  return list;
-}
+std::vector<Model*>& Enabled() { return Engine::current().render().models; }
 }  // namespace
 
 const std::vector<Model*>& RenderScene::models() { return Enabled(); }
@@ -75,7 +73,9 @@ void Model::OnEnable() {
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
 void Model::OnDisable() { std::erase(Enabled(), this); }
-Model::~Model() { std::erase(Enabled(), this); }
+Model::~Model() {
+  if (Engine::exists()) std::erase(Enabled(), this);
+}
 
 void Model::Describe(FieldTable<Model>& fields) {
   fields.field("model", &Model::model).field("castShadows", &Model::castShadows)

@@ -51,11 +51,7 @@ bool ResolveAssetPath(const std::string& assetDir, const std::string& path, std:
   return true;
 }
 
-ModelLibrary& ModelLibrary::Get() {
-  Engine& engine = Engine::current();
-  if (auto* library = engine.subsystem<ModelLibrary>()) return *library;
-  return engine.AddSubsystem(std::make_unique<ModelLibrary>(engine.options().assetDir));
-}
+ModelLibrary& ModelLibrary::Get() { return Engine::current().Require<ModelLibrary>(); }
 
 std::shared_ptr<const ModelAsset> ModelLibrary::Load(const std::string& path, std::string& error) {
   for (const auto& [name, asset] : models_)

@@ -110,7 +110,7 @@ struct ModelAsset {
 
 // Loaded models of the current Engine, each read once and shared. Paths are relative to the assets folder
 // and must stay inside it (no absolute paths, no "..", no way out through a link); files the model names
-// (buffers, pictures) must lie inside it too. Main thread only; made on first use.
+// (buffers, pictures) must lie inside it too. Main thread only; the program installs it.
 class ModelLibrary : public Subsystem {
  public:
   explicit ModelLibrary(std::string assetDir) : assetDir_(std::move(assetDir)) {}

@@ -1,62 +1,55 @@
-// The overlay registry: draw functions in registration order, which may register and unregister (even
+// The overlay list: draw functions in registration order, which may register and unregister (even
 // themselves) while they run.
 #include "platform/overlay.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
-#include <vector>
+
+#include "platform/engine.h"
 
 namespace engine::overlay {
-namespace {
 
-// Entries live on the heap so that a function running while the list grows is never moved.
-struct Entry {
+struct OverlayList::Entry {
   int id;
   DrawFn fn;
   bool removed = false;
 };
 
-struct Registry {
-  std::vector<std::unique_ptr<Entry>> entries;
-  int nextId = 1;
-  int drawing = 0;
-};
+OverlayList::OverlayList() = default;
+OverlayList::~OverlayList() = default;
 
-Registry& Get() {
-  static Registry registry;
-  return registry;
+int OverlayList::Register(DrawFn fn) {
+  entries_.push_back(std::make_unique<Entry>(Entry{nextId_, std::move(fn)}));
+  return nextId_++;
 }
 
-}  // namespace
-
-int Register(DrawFn fn) {
-  Registry& r = Get();
-  r.entries.push_back(std::make_unique<Entry>(Entry{r.nextId, std::move(fn)}));
-  return r.nextId++;
-}
-
-void Unregister(int id) {
-  Registry& r = Get();
-  auto it = std::find_if(r.entries.begin(), r.entries.end(), [id](const auto& e) { return e->id == id; });
-  if (it == r.entries.end()) return;
-  if (r.drawing > 0) {
+void OverlayList::Unregister(int id) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e->id == id; });
+  if (it == entries_.end()) return;
+  if (drawing_ > 0) {
     (*it)->removed = true;  // swept once no function is running
   } else {
-    r.entries.erase(it);
+    entries_.erase(it);
   }
 }
 
-void DrawAll(const OverlayFrame& frame) {
-  Registry& r = Get();
-  ++r.drawing;
+void OverlayList::DrawAll(const OverlayFrame& frame) {
+  ++drawing_;
   // Only those there when the frame began: one registered now draws from the next frame on.
-  size_t count = r.entries.size();
+  size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
-    Entry& e = *r.entries[i];
+    Entry& e = *entries_[i];
     if (!e.removed && e.fn) e.fn(frame);
   }
-  if (--r.drawing == 0) std::erase_if(r.entries, [](const auto& e) { return e->removed; });
+  if (--drawing_ == 0) std::erase_if(entries_, [](const auto& e) { return e->removed; });
 }
+
+int Register(DrawFn fn) { return Engine::current().overlays().Register(std::move(fn)); }
+
+void Unregister(int id) {
+  if (Engine::exists()) Engine::current().overlays().Unregister(id);
+}
+
+void DrawAll(const OverlayFrame& frame) { Engine::current().overlays().DrawAll(frame); }
 
 }  // namespace engine::overlay

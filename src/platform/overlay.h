@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace engine::overlay {
 
@@ -17,9 +19,29 @@ struct OverlayFrame {
 
 using DrawFn = std::function<void(const OverlayFrame&)>;
 
-// Returns an id for Unregister. Functions run in the order they were registered.
+// The draw functions of one Engine (Engine::overlays()), in registration order.
+class OverlayList {
+ public:
+  OverlayList();
+  ~OverlayList();
+  OverlayList(const OverlayList&) = delete;
+  OverlayList& operator=(const OverlayList&) = delete;
+
+  int Register(DrawFn fn);
+  void Unregister(int id);
+  void DrawAll(const OverlayFrame& frame);
+
+ private:
+  struct Entry;
+  std::vector<std::unique_ptr<Entry>> entries_;  // on the heap: a running function is never moved
+  int nextId_ = 1;
+  int drawing_ = 0;
+};
+
+// The current Engine's list. Register returns an id for Unregister; functions run in the order they were
+// registered. Unregister is safe from inside a DrawFn, its own included; an unknown id, or no Engine, is
+// ignored.
 int Register(DrawFn fn);
-// Safe from inside a DrawFn, its own included; an unknown id is ignored.
 void Unregister(int id);
 void DrawAll(const OverlayFrame& frame);
 

@@ -172,6 +172,16 @@ class Rigidbody : public Component {
     bool valid = false;
   };
   const StepPoses& stepPoses() const { return stepPoses_; }
+  // Called by the physics step as it begins and after it wrote the poses back.
+  void RecordStepStart() {
+    stepPoses_.fromPosition = transform().position();
+    stepPoses_.fromRotation = transform().rotation();
+  }
+  void RecordStepEnd() {
+    stepPoses_.toPosition = transform().position();
+    stepPoses_.toRotation = transform().rotation();
+    stepPoses_.valid = true;
+  }
 
   void SetCenterOfMass(const Vec3& local) {
     centerOfMass = local;

@@ -1,9 +1,9 @@
 // The physics world as an engine Subsystem: it steps the simulation after each FixedUpdate pass and then
 // hands the trigger and collision notifications of that step to components (never during the step).
 //
-// Every Engine gets one on first use: the first Rigidbody, Collider, WheelCollider or query that needs it
-// calls PhysicsWorld::Get(), which adds it to Engine::current(). The program also asks for it at start-up,
-// so a run has a world even before anything physical exists. Main thread only.
+// The program installs one per Engine (app::InstallSubsystems) for the Physics and Contacts phases; a
+// Rigidbody, Collider, WheelCollider or query in an Engine without one stops with MissingSubsystem. Main
+// thread only.
 #pragma once
 
 #include <memory>
@@ -30,11 +30,13 @@ class PhysicsWorld : public Subsystem {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  // The current Engine's world, created on first use.
+  // The current Engine's world; MissingSubsystem when the program installed none.
   static PhysicsWorld& Get();
 
-  void PhysicsStep(float dt) override;
-  void DeliverContacts() override;
+  // Physics: one step of the fixed time step; Contacts: the notifications of that step.
+  void RunPhase(FramePhase phase, Engine& engine) override;
+  void PhysicsStep(float dt);
+  void DeliverContacts();
 
   bool Raycast(const RayQuery& query, RaycastHit& hit);
   // True inside PhysicsStep (contacts are only ever delivered outside it).

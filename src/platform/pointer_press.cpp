@@ -38,11 +38,7 @@ bool Hits(const Transform& t, const Vec2& pixel, Vec2 parentMin, Vec2 parentMax)
 
 }  // namespace
 
-PointerPress& PointerPress::current() {
-  Engine& engine = Engine::current();
-  if (PointerPress* press = engine.subsystem<PointerPress>()) return *press;
-  return engine.AddSubsystem(std::make_unique<PointerPress>());
-}
+PointerPress& PointerPress::current() { return Engine::current().Require<PointerPress>(); }
 
 Ray PointerPress::ScreenPointToRay(const Camera& camera, const Vec2& pixel) {
   const float w = static_cast<float>(std::max(1, Screen::width()));

@@ -4,11 +4,7 @@
 
 namespace engine {
 
-Random& Random::current() {
-  Engine& engine = Engine::current();
-  if (Random* random = engine.subsystem<Random>()) return *random;
-  return engine.AddSubsystem(std::make_unique<Random>());
-}
+Random& Random::current() { return Engine::current().Require<Random>(); }
 
 void Random::Seed(std::uint64_t seed) {
   seed_ = seed;

@@ -15,7 +15,7 @@ class Random final : public Subsystem {
 
   explicit Random(std::uint64_t seed = kDefaultSeed) { Seed(seed); }
 
-  // The current Engine's generator; adds one with the default seed when there is none yet.
+  // The current Engine's generator; MissingSubsystem when the program installed none.
   static Random& current();
 
   void Seed(std::uint64_t seed);

@@ -9,30 +9,31 @@
 
 #include "platform/component_registry.h"
 #include "platform/engine.h"
+#include "platform/render_state.h"
 
 namespace engine {
 namespace {
 
-int g_screenWidth = 1280;
-int g_screenHeight = 720;
-RenderDevice* g_device = nullptr;
+RenderState& State() { return Engine::current().render(); }
+RenderDevice* CurrentDevice() { return Engine::exists() ? State().device : nullptr; }
 
-// Insertion order is kept, so ties (two cameras of the same depth) resolve the same way every run.
 template <class T>
 std::vector<T*>& List() {
-  static std::vector<T*> list;
-  return list;
+  return State().List<T>();
 }
 template <class T>
 void Enlist(T* item) {
   auto& list = List<T>();
   if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
+// Also from destructors, which may run after the Engine is gone (a component never added to a world).
 template <class T>
 void Delist(T* item) {
-  std::erase(List<T>(), item);
+  if (Engine::exists()) std::erase(List<T>(), item);
 }
 
+// Property ids are handed out once per process, not per Engine: code keeps them in constants, and the
+// table only ever maps a name to its number.
 std::vector<std::string>& PropertyNames() {
   static std::vector<std::string> names;
   return names;
@@ -41,11 +42,8 @@ std::map<std::string, int, std::less<>>& PropertyIds() {
   static std::map<std::string, int, std::less<>> ids;
   return ids;
 }
-std::map<std::string, std::string, std::less<>>& ShaderSources() {
-  static std::map<std::string, std::string, std::less<>> sources;
-  return sources;
-}
-
+// Mesh ids only tell meshes apart for the backend's upload cache; counting on across Engines keeps them
+// unique for as long as the process lives.
 std::uint64_t NextMeshId() {
   static std::uint64_t next = 0;
   return ++next;
@@ -53,11 +51,11 @@ std::uint64_t NextMeshId() {
 
 }  // namespace
 
-int Screen::width() { return g_screenWidth; }
-int Screen::height() { return g_screenHeight; }
+int Screen::width() { return State().screenWidth; }
+int Screen::height() { return State().screenHeight; }
 void Screen::SetSize(int width, int height) {
-  g_screenWidth = std::max(width, 1);
-  g_screenHeight = std::max(height, 1);
+  State().screenWidth = std::max(width, 1);
+  State().screenHeight = std::max(height, 1);
 }
 
 // --- Camera ---
@@ -156,41 +154,44 @@ const std::string& Shader::PropertyName(int id) {
   return id >= 0 && static_cast<size_t>(id) < names.size() ? names[static_cast<size_t>(id)] : none;
 }
 
-Material& Shader::MutableGlobals() {
-  static Material globals;
-  return globals;
-}
+Material& Shader::MutableGlobals() { return State().globals; }
 
-void Shader::AddSource(std::string name, std::string source) { ShaderSources()[std::move(name)] = std::move(source); }
+void Shader::AddSource(std::string name, std::string source) { State().shaderSources[std::move(name)] = std::move(source); }
 
 const std::string* Shader::FindSource(std::string_view name) {
-  auto& sources = ShaderSources();
+  auto& sources = State().shaderSources;
   auto it = sources.find(name);
   return it == sources.end() ? nullptr : &it->second;
 }
 
 // --- Textures, targets and blits: forwarded to the backend ---
 
-RenderDevice* RenderDevice::current() { return g_device; }
-void RenderDevice::SetCurrent(RenderDevice* device) { g_device = device; }
+RenderDevice* RenderDevice::current() { return CurrentDevice(); }
+void RenderDevice::SetCurrent(RenderDevice* device) {
+  if (Engine::exists()) State().device = device;
+}
 
-Texture* Texture::white() { return g_device ? g_device->WhiteTexture() : nullptr; }
+Texture* Texture::white() {
+  RenderDevice* device = CurrentDevice();
+  return device ? device->WhiteTexture() : nullptr;
+}
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits) {
-  if (!g_device || width <= 0 || height <= 0) return nullptr;
-  return g_device->GetTemporary(width, height, depthBits);
+  RenderDevice* device = CurrentDevice();
+  if (!device || width <= 0 || height <= 0) return nullptr;
+  return device->GetTemporary(width, height, depthBits);
 }
 
 void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
-  if (g_device && texture) g_device->ReleaseTemporary(texture);
+  if (RenderDevice* device = CurrentDevice(); device && texture) device->ReleaseTemporary(texture);
 }
 
 void Graphics::Blit(const Texture& source, RenderTexture& destination) {
-  if (g_device) g_device->Blit(source, destination, nullptr, 0);
+  if (RenderDevice* device = CurrentDevice()) device->Blit(source, destination, nullptr, 0);
 }
 
 void Graphics::Blit(const Texture& source, RenderTexture& destination, const Material& material, int pass) {
-  if (g_device) g_device->Blit(source, destination, &material, pass);
+  if (RenderDevice* device = CurrentDevice()) device->Blit(source, destination, &material, pass);
 }
 
 // --- Run-time meshes ---

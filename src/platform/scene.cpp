@@ -141,32 +141,31 @@ int Transform::GetSiblingIndex() const {
 // ---- Layers ----------------------------------------------------------------------------------------------
 
 namespace {
-std::array<std::string, 32>& LayerNames() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    return n;
-  }();
-  return names;
-}
+layers::LayerNames& Names() { return Engine::current().layerNames(); }
 }  // namespace
 
 namespace layers {
+LayerNames BuiltInNames() {
+  LayerNames n;
+  n[0] = "Default";
+  n[1] = "TransparentFX";
+  n[2] = "Ignore Raycast";
+  n[4] = "Water";
+  n[5] = "UI";
+  return n;
+}
+
 int NameToLayer(std::string_view name) {
-  auto& names = LayerNames();
+  auto& names = Names();
   for (size_t i = 0; i < names.size(); ++i)
     if (!names[i].empty() && names[i] == name) return static_cast<int>(i);
   return -1;
 }
 std::string LayerToName(int layer) {
-  return layer >= 0 && layer < 32 ? LayerNames()[static_cast<size_t>(layer)] : std::string();
+  return layer >= 0 && layer < 32 ? Names()[static_cast<size_t>(layer)] : std::string();
 }
 void SetName(int layer, std::string name) {
-  if (layer >= 0 && layer < 32) LayerNames()[static_cast<size_t>(layer)] = std::move(name);
+  if (layer >= 0 && layer < 32) Names()[static_cast<size_t>(layer)] = std::move(name);
 }
 int Mask(std::initializer_list<std::string_view> names) {
   int mask = 0;

@@ -2,6 +2,7 @@
 // cloning and destruction. Everything here belongs to the main thread.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <memory>
 #include <string>
@@ -132,8 +133,11 @@ class Transform : public Object {
   Vec3 localScale_{1.0f};
 };
 
-// Layers are 0..31; a mask has bit (1 << layer) set for each layer it takes in.
+// Layers are 0..31; a mask has bit (1 << layer) set for each layer it takes in. The names belong to the
+// current Engine (Engine::layerNames()): the built-in ones until the program loads settings/layers.json.
 namespace layers {
+using LayerNames = std::array<std::string, 32>;
+LayerNames BuiltInNames();
 int NameToLayer(std::string_view name);  // -1 when unknown
 std::string LayerToName(int layer);
 void SetName(int layer, std::string name);

@@ -11,16 +11,6 @@ float AngleBetween(const Vec3& a, const Vec3& b) {
   return std::acos(mathf::Clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
 }
 
-// The rotation turning direction from onto direction to (both non-zero).
-Quat FromTo(const Vec3& from, const Vec3& to) {
-  Vec3 f = glm::normalize(from), t = glm::normalize(to);
-  float d = glm::dot(f, t);
-  if (d > 0.99999f) return Quat(1, 0, 0, 0);
-  Vec3 axis = glm::cross(f, t);
-  if (glm::length(axis) < 1e-6f) axis = glm::cross(f, std::fabs(f.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
-  return glm::angleAxis(std::acos(mathf::Clamp(d, -1.0f, 1.0f)), glm::normalize(axis));
-}
-
 }  // namespace
 
 void SolveTwoBoneIK(Transform& upper, Transform& lower, Transform& end, const Vec3& target, float weight,
@@ -61,7 +51,7 @@ void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Tra
     // Then the whole limb onto the target.
     Vec3 reach = (a + qa * lower.localPosition() + qb * end.localPosition()) - a;
     if (glm::length(reach) > 1e-6f && glm::length(t - a) > 1e-6f) {
-      Quat onto = FromTo(reach, t - a);
+      Quat onto = mathf::FromToRotation(reach, t - a);
       qa = onto * qa;
       qb = onto * qb;
     }

@@ -223,7 +223,7 @@ class UiSystem final : public Subsystem {
   UiSystem();
   ~UiSystem() override;
 
-  // The current Engine's UI; adds one when there is none yet.
+  // The current Engine's UI; MissingSubsystem when the program installed none.
   static UiSystem& current();
 
   // The screen in pixels; the drawer keeps it in step with the window. 1280x720 until then.
@@ -233,11 +233,12 @@ class UiSystem final : public Subsystem {
   void LayoutAll();
   void Layout(Canvas& canvas);
 
-  void FrameStart() override;  // pointer events from the last drawing reach their buttons; layout
-  void Render() override;      // layout after this frame's moves
+  // Input: the pointer events of the last drawing reach their buttons, then layout. Ui: layout after this
+  // frame's moves, before the renderer draws the UI.
+  void RunPhase(FramePhase phase, Engine& engine) override;
 
   // Draws every active canvas and the toasts with ImGui (a frame must be open) and notes what the pointer
-  // did, for the next FrameStart.
+  // did, for the next Input phase.
   void Draw(const overlay::OverlayFrame& frame);
 
  private:

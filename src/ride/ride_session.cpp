@@ -1,8 +1,3 @@
 #include "ride/ride_session.h"
 
-#include <memory>
-
-RideSession& RideSession::Of(engine::Engine& engine) {
-  if (RideSession* found = engine.subsystem<RideSession>()) return *found;
-  return engine.AddSubsystem(std::make_unique<RideSession>());
-}
+RideSession& RideSession::Of(engine::Engine& engine) { return engine.Require<RideSession>(); }

@@ -1,7 +1,7 @@
 // RideSession: what one try at a level keeps across the scene reloads inside it. A respawn reloads the ride
 // scene through the in-game loading panel, as a dead zone does; the session tells the new scene to put the
 // bike at the checkpoint and to carry on the clock. Any other reload (a dead zone, Replay, Next, a new
-// level) starts a fresh try. Lives with the Engine.
+// level) starts a fresh try. Installed with the run's services (app::InstallSubsystems); in no phase.
 #pragma once
 
 #include <optional>

@@ -33,7 +33,7 @@ TEST_F(ServiceScriptRunTest, AdStepsGoThroughTheFrontDoor) {
       engine::Json::parse(R"([{"ad": "interstitial", "position": "Pause"}, {"ad": "rewarded", "position": "X3 Coin"}])"),
       error);
   ASSERT_TRUE(error.empty()) << error;
-  engine().AddSubsystem(std::make_unique<app::ScriptRunner>(std::move(steps), false));
+  engine().Install(std::make_unique<app::ScriptRunner>(std::move(steps), false), {engine::FramePhase::Input});
   Step(1);
   EXPECT_EQ(ads->Count(std::string("Show ") + kInter), 1u);
   EXPECT_EQ(ads->Count(std::string("Show ") + kReward), 1u);

@@ -37,18 +37,19 @@ TEST_F(BikeAnimationTest, SeatedRiderHoldsTheGripsAndRestsOnThePegsAndRegistersH
   struct Limb {
     const char* bone;
     const engine::Ref<engine::Transform>& point;
-  } limbs[] = {{"Hips/Spine/UpperArm.R/LowerArm.R/Hand.R", rider().IKPoints.rightHand},
-               {"Hips/Spine/UpperArm.L/LowerArm.L/Hand.L", rider().IKPoints.leftHand},
-               {"Hips/UpperLeg.R/LowerLeg.R/Foot.R", rider().IKPoints.rightFoot},
-               {"Hips/UpperLeg.L/LowerLeg.L/Foot.L", rider().IKPoints.leftFoot}};
+  } limbs[] = {{"Armature/Root/Hips/Spine/Chest/Shoulder.R/UpperArm.R/LowerArm.R/Hand.R", rider().IKPoints.rightHand},
+               {"Armature/Root/Hips/Spine/Chest/Shoulder.L/UpperArm.L/LowerArm.L/Hand.L", rider().IKPoints.leftHand},
+               {"Armature/Root/Hips/UpperLeg.R/LowerLeg.R/Foot.R", rider().IKPoints.rightFoot},
+               {"Armature/Root/Hips/UpperLeg.L/LowerLeg.L/Foot.L", rider().IKPoints.leftFoot}};
   for (const Limb& l : limbs) {
     ASSERT_NE(Bone(l.bone), nullptr) << l.bone;
     EXPECT_LT(glm::length(Bone(l.bone)->position() - l.point->position()), 0.02f) << l.bone;
   }
-  // Sitting on the seat, not in it: the hips' underside is above the seat's top.
+  // Sitting on the seat, not in it: the riding clips hold the pelvis centre 0.11 m (+-0.01 of bob) above
+  // the seat contact, which sits on the seat's marker.
   engine::Transform* seat = riderBike().bikeSetting.MainBody->Find("Seat");
-  float seatTop = seat->position().y + 0.05f;
-  EXPECT_GT(Bone("Hips")->position().y - 0.09f, seatTop - 0.01f);
+  ASSERT_NE(seat, nullptr);
+  EXPECT_NEAR(Bone("Armature/Root/Hips")->position().y - 0.11f, seat->position().y, 0.02f);
 }
 
 TEST_F(BikeAnimationTest, ParametersFollowTheBikeAndTheLeftFootComesOffThePegWhenSlowOrReversing) {
@@ -134,6 +135,7 @@ TEST_F(BikeAnimationTest, ObstacleThrowsTheRiderOnlyStrictlyAboveFiftyAndNeverFo
     EXPECT_EQ(rider().transform().parent() == nullptr, c.thrown) << c.speed;
     EXPECT_EQ(RagdollLive(), c.thrown) << c.speed;
     EXPECT_EQ(animator().enabled(), !c.thrown) << c.speed;
+    engine::Destroy(wall[0]);
   }
 }
 
@@ -155,12 +157,15 @@ TEST_F(BikeAnimationTest, RidingIntoAWallAtSpeedThrowsTheRiderAsARagdollAndReSea
   EXPECT_FALSE(animator().enabled());
   EXPECT_FLOAT_EQ(rider().timer, rider().RestTime);
 
-  // In flight: the limbs stay joined, move, and never pass into the ground or through the wall.
-  engine::Transform& hips = *Bone("Hips");
+  // In flight: the limbs stay joined, move, and never pass into the ground or through the wall; the ride
+  // camera watches the pelvis the ragdoll carries, not the spot the rider left.
+  engine::Transform& hips = *Bone("Armature/Root/Hips");
+  ASSERT_NE(Config::bikeCamera.get(), nullptr);
+  EXPECT_EQ(Config::bikeCamera->BikerMan.get(), &hips);
   Vec3 thrownAt = hips.position();
   float lowest = 1e9f, farthest = -1e9f, worstStretch = 0.0f, settledStretch = 0.0f;
-  engine::Transform& upper = *Bone("Hips/UpperLeg.R");
-  engine::Transform& lower = *Bone("Hips/UpperLeg.R/LowerLeg.R");
+  engine::Transform& upper = *Bone("Armature/Root/Hips/UpperLeg.R");
+  engine::Transform& lower = *Bone("Armature/Root/Hips/UpperLeg.R/LowerLeg.R");
   float thigh = glm::length(lower.position() - upper.position());
   for (int i = 0; i < 60 * 4; ++i) {
     Step();
@@ -187,7 +192,7 @@ TEST_F(BikeAnimationTest, RidingIntoAWallAtSpeedThrowsTheRiderAsARagdollAndReSea
   EXPECT_TRUE(animator().enabled());
   EXPECT_LT(glm::length(rider().transform().localPosition() - rider().myPosition), 1e-5f);
   StepSeconds(0.5);
-  EXPECT_LT(glm::length(Bone("Hips/Spine/UpperArm.R/LowerArm.R/Hand.R")->position() -
+  EXPECT_LT(glm::length(Bone("Armature/Root/Hips/Spine/Chest/Shoulder.R/UpperArm.R/LowerArm.R/Hand.R")->position() -
                         rider().IKPoints.rightHand->position()), 0.03f) << "hands back on the bars";
 }
 

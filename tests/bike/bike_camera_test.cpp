@@ -2,8 +2,12 @@
 // crash view, and the controls that reach the bike through its handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "bike/camera_fixture.h"
 #include "bike/police_lights.h"
+#include "platform/shown_pose.h"
 
 namespace {
 
@@ -24,7 +28,8 @@ TEST_F(BikeCameraTest, KeyCCyclesChaseThenEachViewpointThenChaseAndTheViewSitsOn
     Tap(Key::C);
     EXPECT_EQ(cam().Switch, want);
     if (want >= 1) {
-      Vec3 view = cam().cameraSwitchView[static_cast<size_t>(want - 1)]->position();
+      // Where the viewpoint is drawn: it rides on the bike, between the bike's physics steps.
+      Vec3 view = engine::ShownPose::Position(*cam().cameraSwitchView[static_cast<size_t>(want - 1)]);
       EXPECT_LT(glm::length(camTransform().position() - view), 1e-3f) << "viewpoint " << want - 1;
     }
   }
@@ -33,7 +38,8 @@ TEST_F(BikeCameraTest, KeyCCyclesChaseThenEachViewpointThenChaseAndTheViewSitsOn
 TEST_F(BikeCameraTest, ChaseViewSitsDistanceBehindAndHeightAboveTheBikeUnlessSomethingOnTheMaskIsInTheWay) {
   ASSERT_NE(SpawnBikeAndCamera(), nullptr);
   StepSeconds(3.0);
-  Vec3 pivot = bike().transform().position() + Vec3(0.0f, cam().height, 0.0f);
+  // Around the bike as it is drawn, which may be up to one physics step behind its simulated pose.
+  Vec3 pivot = engine::ShownPose::Position(bike().transform()) + Vec3(0.0f, cam().height, 0.0f);
   EXPECT_NEAR(glm::length(camTransform().position() - pivot), cam().distance, 1e-3f);
   EXPECT_NEAR(engine::mathf::DeltaAngle(YawOf(camTransform()), YawOf(bike().transform())), 0.0f, 1.0f);
   EXPECT_LT(camTransform().position().x, bike().transform().position().x) << "behind a bike facing +x";
@@ -48,6 +54,30 @@ TEST_F(BikeCameraTest, ChaseViewSitsDistanceBehindAndHeightAboveTheBikeUnlessSom
   float d = glm::length(camTransform().position() - pivot);
   EXPECT_LT(d, cam().distance - 0.5f);
   EXPECT_GT(camTransform().position().x, -5003.0f) << "in front of the wall";
+}
+
+// The chase view rides with the bike as drawn: its 50 Hz steps under 60 Hz frames (and fewer still in slow
+// motion) would make a camera on the simulated pose stand still on some frames and jump on others.
+TEST_F(BikeCameraTest, ChaseViewMovesEvenlyEveryFrameAtFullSpeedAndInSlowMotion) {
+  ASSERT_NE(SpawnBikeAndCamera(), nullptr);
+  bike().accelFwd = 1.0f;
+  StepSeconds(6.0);
+  for (auto [timeScale, frames] : {std::pair{1.0f, 60}, {0.25f, 120}}) {
+    engine::Time::setTimeScale(timeScale);
+    std::vector<float> moved;
+    float last = camTransform().position().x;
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      moved.push_back(camTransform().position().x - last);
+      last = camTransform().position().x;
+    }
+    float mean = 0.0f;
+    for (float m : moved) mean += m / static_cast<float>(moved.size());
+    ASSERT_GT(mean, 0.01f) << "the camera follows a moving bike";
+    EXPECT_GT(*std::min_element(moved.begin(), moved.end()), 0.85f * mean) << timeScale;
+    EXPECT_LT(*std::max_element(moved.begin(), moved.end()), 1.15f * mean) << timeScale;
+  }
+  engine::Time::setTimeScale(1.0f);
 }
 
 TEST_F(BikeCameraTest, ResetTurnsTheBikeToTheCameraHeadingAtMostOncePerTwoSeconds) {
@@ -159,13 +189,13 @@ TEST_F(BikeCameraTest, ACrashDuringAViewpointOnlyTurnsTheCameraToTheRiderThenThe
   bike().crash = true;
   StepSeconds(0.5);
   EXPECT_EQ(camTransform().position(), held);
-  Vec3 toRider = glm::normalize(cam().BikerMan->position() - camTransform().position());
+  Vec3 toRider = glm::normalize(engine::ShownPose::Position(*cam().BikerMan) - camTransform().position());
   EXPECT_GT(glm::dot(camTransform().forward(), toRider), 0.999f);
   bike().crash = false;
   // The bike moves the viewpoint; the camera follows it again.
   body().setPosition(bike().transform().position() + Vec3(0.0f, 0.0f, 2.0f));
   StepSeconds(0.2);
-  EXPECT_LT(glm::length(camTransform().position() - cam().cameraSwitchView[0]->position()), 1e-3f);
+  EXPECT_LT(glm::length(camTransform().position() - engine::ShownPose::Position(*cam().cameraSwitchView[0])), 1e-3f);
 }
 
 TEST_F(BikeCameraTest, OnScreenPedalAndKeysDriveTheBikeThroughTheSameHandlersWithoutOverwritingEachOther) {

@@ -112,7 +112,6 @@ TEST_F(BikeFeelTest, ALockedWheelSlidesOnTheForwardCurveNotTheSidewaysOne) {
 
 // The shipped bikes on the proving ground the handling table uses.
 TEST(ShippedBikesTest, PaceBrakesTurningAndNitroFeelLikeAMotorbike) {
-  engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
   float defaultPace = 0.0f;
   for (const char* name : {"bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"}) {
     SCOPED_TRACE(name);

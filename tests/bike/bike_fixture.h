@@ -13,7 +13,7 @@ namespace testing_support {
 class BikeFixture : public SceneFixture {
  protected:
   // The layer names the program reads at start-up, so templates naming layers load here too.
-  BikeFixture() { engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json"); }
+  BikeFixture() : SceneFixture(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json") {}
 
   // Flat ground and one bike facing +X (as rides place it), touch control, input on.
   BikeControl* SpawnBike(const std::string& templ = "bikes/Bike0", const std::string& overrides = "{}",

@@ -14,8 +14,9 @@ namespace testing_support {
 class KeyScript final : public engine::Subsystem {
  public:
   void Set(engine::Key key, bool down) { pending_.push_back({key, down}); }
-  void FrameStart() override {
-    for (auto [key, down] : pending_) engine::Engine::current().input().SetKey(key, down);
+  void RunPhase(engine::FramePhase phase, engine::Engine& engine) override {
+    if (phase != engine::FramePhase::Input) return;
+    for (auto [key, down] : pending_) engine.input().SetKey(key, down);
     pending_.clear();
   }
 
@@ -26,7 +27,7 @@ class KeyScript final : public engine::Subsystem {
 class CameraFixture : public BikeFixture {
  protected:
   // The main camera with its dashboard and the riding controls, pointed at a freshly spawned bike.
-  CameraFixture() : keys_(engine().AddSubsystem(std::make_unique<KeyScript>())) {}
+  CameraFixture() : keys_(engine().Install(std::make_unique<KeyScript>(), {engine::FramePhase::Input})) {}
 
   BikeCamera* SpawnBikeAndCamera(const std::string& templ = "bikes/Bike0", const std::string& cameraFields = "") {
     if (!SpawnBike(templ)) return nullptr;

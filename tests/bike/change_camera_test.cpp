@@ -5,6 +5,7 @@
 #include "bike/camera_fixture.h"
 #include "bike/change_camera.h"
 #include "core/config.h"
+#include "platform/shown_pose.h"
 #include "platform/time.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ChangeCameraTest, AQuarterSpeedZoneOfOneGameSecondLastsFourRealSecondsThe
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_FALSE(zone->gameObject().activeSelf()) << "each zone plays once";
   StepSeconds(2.0);
-  Vec3 pivot = bike().transform().position() + Vec3(0.0f, cam().height, 0.0f);
+  Vec3 pivot = engine::ShownPose::Position(bike().transform()) + Vec3(0.0f, cam().height, 0.0f);  // as drawn
   EXPECT_NEAR(glm::length(camTransform().position() - pivot), cam().distance, 0.05f) << "chase view again";
 }
 
@@ -66,7 +67,7 @@ TEST_F(ChangeCameraTest, WithoutAZoneTheRideCameraTreatsSlowMotionAsNotRunning) 
   bike().accelFwd = 1.0f;
   StepSeconds(2.0);
   EXPECT_GT(cam().camera->fieldOfView, 61.0f);
-  Vec3 pivot = bike().transform().position() + Vec3(0.0f, cam().height, 0.0f);
+  Vec3 pivot = engine::ShownPose::Position(bike().transform()) + Vec3(0.0f, cam().height, 0.0f);  // as drawn
   EXPECT_NEAR(glm::length(camTransform().position() - pivot), cam().distance, 1e-3f);
 }
 

@@ -61,6 +61,27 @@ TEST_F(HeadlessRunTest, ReportsItsRunAndLeavesTheFirstRunDataBehind) {
   EXPECT_TRUE(prefs.contains("data_character"));
 }
 
+TEST_F(HeadlessRunTest, ProfileAddsEveryPhaseOfTheFrameToTheReport) {
+  Result plain = RunProgram("--headless --data-dir " + dir_.string() + " --frames 30 --report");
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  EXPECT_FALSE(nlohmann::json::parse(plain.out, nullptr, false).contains("profile")) << "only when asked for";
+
+  Result run = RunProgram("--headless --data-dir " + dir_.string() + " --frames 30 --report --profile");
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto report = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_TRUE(report.contains("profile")) << run.out;
+  EXPECT_EQ(report["profile"]["frames"], 30);
+  const auto& phases = report["profile"]["phases"];
+  for (const char* name : {"input", "fixed_step", "physics", "contacts", "update", "routines", "tweens",
+                           "late_update", "post_queue", "animation", "render", "ui", "end_of_frame"}) {
+    ASSERT_TRUE(phases.contains(name)) << name;
+    double mean = phases[name]["mean_ms"].get<double>(), worst = phases[name]["worst_ms"].get<double>();
+    EXPECT_GE(mean, 0.0) << name;
+    EXPECT_GE(worst, mean) << name << ": the worst frame is at least the mean";
+  }
+  EXPECT_EQ(phases.size(), 13u);
+}
+
 TEST_F(HeadlessRunTest, RefusesBadArgumentsAndUnknownScenes) {
   EXPECT_NE(RunProgram("--frames").status, 0);
   EXPECT_NE(RunProgram("--no-such-flag").status, 0);

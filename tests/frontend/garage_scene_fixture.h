@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/physics_world.h"
 #include "platform/ui.h"
+#include "support/script_play.h"
 
 namespace garage_testing {
 
@@ -32,13 +33,11 @@ class GarageSceneTest : public testing_support::ServicesFixture {
     Config::_States = STATES::HomeMenu;
   }
 
-  // What the program sets up before its first scene: layer names, the build list, audio, physics, UI.
+  // What the program sets up before its first scene beyond the installed subsystems (audio, physics with
+  // its settings, UI): layer names and the build list.
   void Prepare() {
     engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine().scenes().LoadBuildList(std::string(MOTORBIKE_ASSET_DIR) + "/settings/build.json");
-    engine().AddSubsystem(std::make_unique<engine::AudioSystem>(nullptr));
-    engine::PhysicsWorld::Get().LoadSettings(std::string(MOTORBIKE_ASSET_DIR) + "/settings/physics.json");
-    engine::UiSystem::current();
   }
   // A new run on the same store, for the next case of a table (which stores its own player).
   void NextLaunch() {
@@ -108,15 +107,7 @@ class GarageSceneTest : public testing_support::ServicesFixture {
     ads->ready.push_back(kReward);
   }
   // Plays a run script (the --script steps) to its end, as the program would.
-  void Play(const std::string& script) {
-    std::string error;
-    auto steps = app::ParseScript(engine::Json::parse(script), error);
-    ASSERT_TRUE(error.empty()) << error;
-    auto& runner = engine().AddSubsystem(std::make_unique<app::ScriptRunner>(std::move(steps), false));
-    for (int frame = 0; frame < 600 && !runner.done(); ++frame) Step();
-    ASSERT_TRUE(runner.done());
-    EXPECT_TRUE(runner.errors().empty()) << runner.errors().front();
-  }
+  void Play(const std::string& script) { testing_support::PlayScript(engine(), script); }
   std::string StoredBikes() { return engine().prefs().GetString("data_Motor", ""); }
 };
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "core/config.h"
 #include "platform/component_registry.h"
 #include "platform/device.h"
@@ -41,7 +42,8 @@ class LoadingTest : public ::testing::Test {
     engine::EngineOptions options;
     options.assetDir = dir_.string();
     engine_ = std::make_unique<engine::Engine>(options);
-    app::RegisterGameComponents(engine_->components());
+    app::PrepareGame(*engine_);
+    app::InstallSubsystems(*engine_, {});
     engine_->components().Add<LoadingWatcher>("LoadingWatcher", DescribeLoadingWatcher);
     engine_->SetDevice(std::make_unique<engine::ScriptedDevice>());
     Write("Free", R"({"objects":[{"name":"FreeMarker"}]})");

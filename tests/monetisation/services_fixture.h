@@ -31,16 +31,7 @@ class ServicesFixture : public SceneFixture {
   static constexpr const char* kReward = "3333333333333333";
   static constexpr const char* kBanner = "4444444444444444";
 
-  ServicesFixture() {
-    engine::AdSettings settings;
-    settings.sdkKey = std::string(86, 'k');
-    settings.interstitialAdUnitId = kInter;
-    settings.interstitialStartAdsUnitId = kStart;
-    settings.rewardedAdUnitId = kReward;
-    settings.bannerAdUnitId = kBanner;
-    engine::SetCurrentAdSettings(settings);
-    Install();
-  }
+  ServicesFixture() { Install(); }
 
   // The services as a launch has them: the network initialised, every unit loaded and ready.
   void Launch(bool initialiseNetwork = true) {
@@ -91,7 +82,15 @@ class ServicesFixture : public SceneFixture {
   engine::RecordingAnalytics* analytics = nullptr;
 
  private:
+  // Every run's Engine gets the settings and scripted services, as the program's set-up gives them.
   void Install() {
+    engine::AdSettings settings;
+    settings.sdkKey = std::string(86, 'k');
+    settings.interstitialAdUnitId = kInter;
+    settings.interstitialStartAdsUnitId = kStart;
+    settings.rewardedAdUnitId = kReward;
+    settings.bannerAdUnitId = kBanner;
+    engine::SetCurrentAdSettings(settings);
     auto a = std::make_unique<engine::ScriptedAdNetwork>();
     ads = a.get();
     engine().SetAds(std::move(a));

@@ -1,10 +1,14 @@
-// The animator on a skeleton of plain scene objects: poses blended by parameters, rest pose every
-// evaluation, IK weights clamped, the listener's place in the order, and two-bone IK reaching its goals.
+// The animator: clip layers weighted by parameters on a tiny model; on a skeleton of plain scene objects,
+// IK weights clamped, the listener's place in the order, and two-bone IK reaching its goals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/animator.h"
+#include "platform/model.h"
 #include "platform/two_bone_ik.h"
 #include "support/scene_fixture.h"
+#include "support/test_model.h"
 
 namespace {
 
@@ -14,11 +18,8 @@ using engine::Vec3;
 using engine::mathf::Euler;
 
 // An arm: shoulder at (0, 1.5, 0), upper arm 0.3 and forearm 0.3 hanging down, slightly bent forward.
-constexpr const char* kArm = R"({"objects":[{"name":"Body","components":[{"type":"Animator","blendTime":0.5,
-    "rightHand":{"upper":"Body/Shoulder","lower":"Body/Shoulder/Elbow","end":"Body/Shoulder/Elbow/Hand"},
-    "poses":[{"name":"Raise","parameter":"lift","from":0,"to":1,"bones":[{"bone":"Body/Shoulder","rotation":[-90,0,0]}]},
-             {"name":"Drop","parameter":"speed","from":30,"to":10,"bones":[{"bone":"Body/Shoulder/Elbow","rotation":[40,0,0]}]},
-             {"name":"Flag","parameter":"grounded","from":1,"to":0,"bones":[{"bone":"Body/Shoulder/Elbow/Hand","rotation":[0,90,0]}]}]}],
+constexpr const char* kArm = R"({"objects":[{"name":"Body","components":[{"type":"Animation"},{"type":"Animator","blendTime":0.5,
+    "rightHand":{"upper":"Body/Shoulder","lower":"Body/Shoulder/Elbow","end":"Body/Shoulder/Elbow/Hand"}}],
     "children":[{"name":"Shoulder","position":[0,1.5,0],"children":[
       {"name":"Elbow","position":[0,-0.3,0],"rotation":[-10,0,0],"children":[{"name":"Hand","position":[0,-0.3,0]}]}]}]}]})";
 
@@ -33,18 +34,46 @@ class AnimatorTest : public testing_support::SceneFixture {
   engine::GameObject* body_ = nullptr;
 };
 
-TEST_F(AnimatorTest, PosesFollowTheirParametersAtTheBlendRateAndEachEvaluationStartsFromTheRestPose) {
-  engine::Animator& a = Load();
-  engine::Transform& shoulder = Bone("Shoulder");
+// The tiny test model: "Bend" turns Knee 90 degrees about z over 1 s, "Lift" raises Hip 1 m over 2 s.
+class AnimatorClipTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    std::string error, text = testing_support::TestModelBuilder::Json();
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
+    ASSERT_TRUE(asset) << error;
+    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+    auto roots = Load(R"({"objects":[{"name":"Leg","components":[{"type":"Model","model":"models/leg.gltf"},
+        {"type":"Animation"},{"type":"Animator","blendTime":0.5,"layers":[
+          {"clip":"Bend","parameter":"lift","from":0,"to":1},
+          {"clip":"Lift","parameter":"speed","from":30,"to":10},
+          {"clip":"Lift","parameter":"grounded","from":1,"to":0}]}],
+        "children":[{"name":"Rig","children":[{"name":"Hip","components":[{"type":"Rigidbody","isKinematic":true}],
+          "children":[{"name":"Knee"}]}]}]}]})");
+    ASSERT_FALSE(roots.empty());
+    leg_ = roots[0];
+  }
+  engine::Animator& animator() { return *leg_->GetComponent<engine::Animator>(); }
+  engine::Animation& animation() { return *leg_->GetComponent<engine::Animation>(); }
+  engine::Transform& Bone(const char* path) { return *leg_->transform().Find(path); }
+  engine::GameObject* leg_ = nullptr;
+};
+
+TEST_F(AnimatorClipTest, LayersFollowTheirParametersAtTheBlendRateAndDriveTheClipsAboveTheBase) {
+  engine::Animator& a = animator();
+  Step();  // Start: each layer's clip runs above layer 0
   a.SetFloat("lift", 1.0f);
   a.SetFloat("speed", 40.0f);
   a.SetBool("grounded", true);
   a.Evaluate(0.25f);  // half the blend time
-  EXPECT_FLOAT_EQ(a.PoseWeight("Raise"), 0.5f);
-  EXPECT_LT(engine::mathf::Angle(shoulder.localRotation(), engine::mathf::Slerp(Quat(1, 0, 0, 0), Euler(-90, 0, 0), 0.5f)), 0.01f);
+  EXPECT_FLOAT_EQ(a.LayerWeight("Bend"), 0.5f);
+  EXPECT_FLOAT_EQ(animation().weight(1), 0.5f);
+  animation().SetTime(1, 0.5f);  // halfway through: the clip turns the knee 45 degrees, shown at half weight
+  animation().Evaluate(0.0f);
+  Quat q = Bone("Rig/Hip/Knee").localRotation();
+  EXPECT_NEAR(std::abs(2.0f * std::atan2(q.z, q.w)) * engine::mathf::kRad2Deg, 22.5f, 1.0f);
   a.Evaluate(0.5f);
-  EXPECT_FLOAT_EQ(a.PoseWeight("Raise"), 1.0f);
-  EXPECT_LT(engine::mathf::Angle(shoulder.localRotation(), Euler(-90, 0, 0)), 0.01f);
+  EXPECT_FLOAT_EQ(a.LayerWeight("Bend"), 1.0f);
 
   struct Case {
     float speed;
@@ -55,19 +84,20 @@ TEST_F(AnimatorTest, PosesFollowTheirParametersAtTheBlendRateAndEachEvaluationSt
     a.SetFloat("speed", c.speed);
     a.SetBool("grounded", c.grounded);
     for (int i = 0; i < 10; ++i) a.Evaluate(0.1f);
-    EXPECT_FLOAT_EQ(a.PoseWeight("Drop"), c.drop) << c.speed;
-    EXPECT_FLOAT_EQ(a.PoseWeight("Flag"), c.flag) << c.speed;
+    EXPECT_FLOAT_EQ(a.LayerWeight("Lift"), c.drop) << c.speed;
+    EXPECT_FLOAT_EQ(animation().weight(3), c.flag) << c.speed;
   }
-  EXPECT_EQ(a.PoseWeight("Missing"), -1.0f);
+  EXPECT_EQ(a.LayerWeight("Missing"), -1.0f);
 
-  // Whatever moved the bones (a ragdoll), the next evaluation starts from the rest pose.
-  a.SetFloat("lift", 0.0f);
-  for (int i = 0; i < 10; ++i) a.Evaluate(0.1f);
-  Bone("Shoulder/Elbow").setLocalPosition(Vec3(3, 3, 3));
-  shoulder.setLocalRotation(Euler(0, 0, 70));
+  // Whatever moved a bone with a body (a ragdoll), the next evaluation puts its offset back; and the
+  // animator off hands the bones over by switching its clips off.
+  Bone("Rig/Hip").setLocalPosition(Vec3(3, 3, 3));
   a.Evaluate(0.0f);
-  EXPECT_EQ(Bone("Shoulder/Elbow").localPosition(), Vec3(0, -0.3f, 0));
-  EXPECT_LT(engine::mathf::Angle(shoulder.localRotation(), Quat(1, 0, 0, 0)), 0.01f);
+  EXPECT_EQ(Bone("Rig/Hip").localPosition(), Vec3(0.0f));
+  a.setEnabled(false);
+  EXPECT_FALSE(animation().enabled());
+  a.setEnabled(true);
+  EXPECT_TRUE(animation().enabled());
 }
 
 TEST_F(AnimatorTest, IKWeightsAreClampedAndTheListenerSetsGoalsAfterThePoses) {
@@ -93,10 +123,12 @@ TEST_F(AnimatorTest, IKWeightsAreClampedAndTheListenerSetsGoalsAfterThePoses) {
   listener.animator = &a;
   listener.shoulder = &Bone("Shoulder");
   a.SetIKListener(&listener);
-  a.SetFloat("lift", 1.0f);
+  Bone("Shoulder").setLocalRotation(Euler(-90, 0, 0));  // as a clip left it
   a.Evaluate(1.0f);
+  EXPECT_EQ(listener.calls, 0) << "goals are set in the pose pass, after the clips";
+  Step();  // a frame: the Animate phase plays the (here: no) clips, then the animator's pose pass
   EXPECT_EQ(listener.calls, 1);
-  EXPECT_LT(engine::mathf::Angle(listener.seen, Euler(-90, 0, 0)), 0.01f) << "poses come before the goals";
+  EXPECT_LT(engine::mathf::Angle(listener.seen, Euler(-90, 0, 0)), 0.01f) << "the clips come before the goals";
   EXPECT_LT(glm::length(Bone("Shoulder/Elbow/Hand").position() - Vec3(0.2f, 1.1f, 0.3f)), 1e-3f);
   a.SetIKListener(nullptr);
 }
@@ -142,10 +174,10 @@ TEST_F(AnimatorTest, TwoBoneIKReachesWhatTheLimbCanAndStretchesTowardsWhatItCann
   EXPECT_LT(engine::mathf::Angle(hand.rotation(), grip), 0.05f);
 }
 
-TEST_F(AnimatorTest, APoseNamingABoneTheModelLacksIsRefusedWithItsPlace) {
+TEST_F(AnimatorTest, ALimbNamingABoneTheModelLacksIsRefusedWithItsPlace) {
   int handle = world().CreateScene("Bad", -1);
-  std::string bad = R"({"objects":[{"name":"Body","components":[{"type":"Animator","poses":[
-      {"name":"Raise","parameter":"lift","bones":[{"bone":"Shoulder/Wrist","rotation":[0,0,0]}]}]}],
+  std::string bad = R"({"objects":[{"name":"Body","components":[{"type":"Animator",
+      "rightHand":{"upper":"Body/Shoulder","lower":"Body/Shoulder/Wrist","end":"Body/Shoulder"}}],
       "children":[{"name":"Shoulder"}]}]})";
   try {
     engine::BuildSceneObjects(world(), engine::Json::parse(bad), handle, "Bad.json");

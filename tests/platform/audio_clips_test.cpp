@@ -72,6 +72,7 @@ TEST(AudioClips, EngineLayersRiseFromIdleToHigh) {
 }
 
 TEST(AudioClips, CreateRefusesTakenNamesAndEmptyData) {
+  engine::Engine engine;  // a clip made by code belongs to the running Engine
   EXPECT_EQ(AudioClip::Create("coin", {0.1f, 0.2f}, 44100), nullptr) << "a game sound's name";
   EXPECT_EQ(AudioClip::Create("test_empty", {}, 44100), nullptr);
   EXPECT_EQ(AudioClip::Create("test_no_rate", {0.1f}, 0), nullptr);

@@ -15,13 +15,11 @@ using engine::AudioSource;
 
 constexpr int kRate = 44100;
 
-const AudioClip* Tone440() {
-  static const AudioClip* clip = [] {
-    std::vector<float> samples(kRate);  // one second: a whole number of cycles, so it loops cleanly
-    for (int i = 0; i < kRate; ++i) samples[static_cast<size_t>(i)] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * i / kRate);
-    return AudioClip::Create("test_tone_440", std::move(samples), kRate);
-  }();
-  return clip;
+// Made in each test's Engine: a clip made by code belongs to the Engine it was made in.
+const AudioClip* MakeTone440() {
+  std::vector<float> samples(kRate);  // one second: a whole number of cycles, so it loops cleanly
+  for (int i = 0; i < kRate; ++i) samples[static_cast<size_t>(i)] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * i / kRate);
+  return AudioClip::Create("test_tone_440", std::move(samples), kRate);
 }
 
 class AudioLoopbackTest : public testing_support::SceneFixture {
@@ -31,8 +29,10 @@ class AudioLoopbackTest : public testing_support::SceneFixture {
     auto backend = engine::OpenAlBackend::OpenLoopback(kRate, whyNot);
     if (!backend) GTEST_SKIP() << "OpenAL cannot open a loopback device here: " << whyNot;
     device_ = backend.get();
-    engine().AddSubsystem(std::make_unique<engine::AudioSystem>(std::move(backend)));
-    ASSERT_NE(Tone440(), nullptr);
+    app::SubsystemChoices choices;
+    choices.audio = std::move(backend);
+    Restart(std::move(choices));
+    ASSERT_NE(MakeTone440(), nullptr);
     auto roots = Load(R"({"objects":[{"name":"Tone","components":[
         {"type":"AudioSource","clip":"test_tone_440","loop":true,"output":"SFX"}]}]})");
     source_ = roots.at(0)->GetComponent<AudioSource>();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_input.h"
@@ -43,6 +44,7 @@ SDL_Event WindowEvent(Uint8 what) {
 class InputSdlTest : public ::testing::Test {
  protected:
   InputSdlTest() { engine::Screen::SetSize(1280, 720); }
+  engine::Engine engine_;  // the screen size belongs to it
   // One frame as the engine runs it: last frame kept, then the source writes.
   void Frame() {
     state.BeginFrame();

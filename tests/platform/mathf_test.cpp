@@ -61,3 +61,19 @@ TEST(MathfTest, LookRotationFacesTheDirectionWithUpKept) {
   EXPECT_NEAR((q * engine::Vec3(0, 1, 0)).y, 1, 1e-5);
   EXPECT_NEAR(m::Angle(m::Slerp(m::Identity(), m::Euler(0, 90, 0), 0.5f), m::Euler(0, 45, 0)), 0, 0.01f);
 }
+
+TEST(MathfTest, FromToRotationTurnsOneDirectionOntoAnotherTheShortWay) {
+  using engine::Vec3;
+  struct Case {
+    Vec3 from, to;
+    float degrees;
+  } cases[] = {{{0, 1, 0}, {0, 0, 2}, 90},  {{1, 0, 0}, {1, 0, 0}, 0}, {{0, 1, 0}, {0, -3, 0}, 180},
+               {{1, 1, 0}, {0, 1, 1}, 60}, {{0, 0, 0}, {1, 0, 0}, 0}};
+  for (const Case& c : cases) {
+    engine::Quat q = m::FromToRotation(c.from, c.to);
+    EXPECT_NEAR(m::Angle(m::Identity(), q), c.degrees, 0.05f);
+    if (glm::length(c.from) > 0) {
+      EXPECT_LT(m::Angle(q * c.from, c.to), 0.05f);
+    }
+  }
+}

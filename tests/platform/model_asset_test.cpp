@@ -111,6 +111,7 @@ TEST(ModelAsset, PathsStayInsideTheAssetsFolder) {
   }
 
   engine::Engine engine(engine::EngineOptions{assets, true});
+  engine.Install(std::make_unique<engine::ModelLibrary>(assets), {});
   auto& library = engine::ModelLibrary::Get();
   auto leg = library.Load("models/leg.gltf", error);
   ASSERT_TRUE(leg) << error;
@@ -127,6 +128,7 @@ namespace {
 // The shipped art reads back with the parts the templates, the rider and the effects name.
 TEST(ModelAsset, ShippedBikesAndRidersHaveTheirNamedPartsSkinAndClips) {
   engine::Engine engine;
+  engine.Install(std::make_unique<engine::ModelLibrary>(engine.options().assetDir), {});
   auto& library = engine::ModelLibrary::Get();
   std::string error;
   for (const char* bike : {"models/bike_sport.glb", "models/bike_dirt.glb", "models/bike_cruiser.glb",

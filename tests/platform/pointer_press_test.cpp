@@ -26,9 +26,9 @@ class PointerSource final : public engine::Subsystem {
  public:
   engine::Vec2 position{0.0f};
   bool down = false;
-  void FrameStart() override {
-    engine::Engine::current().input().SetPointer(position);
-    engine::Engine::current().input().SetMouseButton(0, down);
+  void RunPhase(engine::FramePhase, engine::Engine& engine) override {
+    engine.input().SetPointer(position);
+    engine.input().SetMouseButton(0, down);
   }
 };
 
@@ -37,8 +37,7 @@ class PointerPressTest : public testing_support::SceneFixture {
   PointerSource* pointer = nullptr;
   void SetUp() override {
     engine::Screen::SetSize(1280, 720);
-    engine::UiSystem::current();
-    pointer = &engine().AddSubsystem(std::make_unique<PointerSource>());
+    pointer = &engine().Install(std::make_unique<PointerSource>(), {engine::FramePhase::Input});
     Load(kScene);
     Step(3);  // colliders join the physics world with its first step
   }

@@ -38,8 +38,11 @@ class GlSceneFixture : public SceneFixture {
     std::string error;
     auto window = engine::SdlWindow::Open(settings, error);
     if (!window) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-    renderer_ = &engine().AddSubsystem(
-        std::make_unique<engine::gl::GlRenderer>(std::move(window), engine().input(), engine().options().assetDir));
+    app::SubsystemChoices choices;
+    choices.window = std::move(window);
+    choices.windowInput = false;  // the tests write the input state themselves
+    Restart(std::move(choices));
+    renderer_ = &engine().Require<engine::gl::GlRenderer>();
     ASSERT_TRUE(renderer_->ok()) << renderer_->error();
     renderer_->fpsOverlay().visible = false;  // its corner would get in the way of the pixels looked at
     // Pixels are read as drawn; smoothing is tested on its own.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/overlay.h"
 
 namespace {
@@ -13,6 +14,7 @@ using engine::overlay::OverlayFrame;
 
 class RenderOverlayTest : public ::testing::Test {
  protected:
+  engine::Engine engine_;  // the list belongs to it
   ~RenderOverlayTest() override {
     for (int id : ids) engine::overlay::Unregister(id);
   }

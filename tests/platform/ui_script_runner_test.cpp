@@ -73,7 +73,7 @@ class UiScriptRunnerTest : public testing_support::SceneFixture {
     std::string error;
     auto steps = app::ParseScript(engine::Json::parse(script), error);
     ASSERT_TRUE(error.empty()) << error;
-    runner = &engine().AddSubsystem(std::make_unique<app::ScriptRunner>(std::move(steps)));
+    runner = &engine().Install(std::make_unique<app::ScriptRunner>(std::move(steps)), {engine::FramePhase::Input});
   }
 };
 

@@ -26,9 +26,6 @@ class RideFixture : public SceneFixture {
   RideFixture() {
     engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine().scenes().LoadBuildList(std::string(MOTORBIKE_ASSET_DIR) + "/settings/build.json");
-    engine().AddSubsystem(std::make_unique<engine::AudioSystem>(nullptr));
-    engine::PhysicsWorld::Get();
-    engine::UiSystem::current();
   }
   ~RideFixture() override { Config::_Mode = MODE::FreeMode; }
 

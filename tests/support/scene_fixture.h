@@ -1,5 +1,6 @@
-// A small headless world for tests: an Engine with in-memory stores, the scripted device and every component
-// type of the game, scenes built from inline JSON, and fixed 1/60 s frames.
+// A small headless world for tests: an Engine with in-memory stores, the scripted device, every component
+// type of the game and the subsystems of a headless run (app::InstallSubsystems: UI, physics, silent
+// audio, models), scenes built from inline JSON, and fixed 1/60 s frames.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "platform/component_registry.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -21,6 +23,8 @@ namespace testing_support {
 class SceneFixture : public ::testing::Test {
  protected:
   SceneFixture() { StartEngine(); }
+  // With the layer names of a settings file, read before the physics world reads its layer rules.
+  explicit SceneFixture(std::string layerNamesFile) : layerNamesFile_(std::move(layerNamesFile)) { StartEngine(); }
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_->world(); }
@@ -48,22 +52,26 @@ class SceneFixture : public ::testing::Test {
     testComponents_.push_back(std::move(set));
   }
 
-  // Replaces the Engine, as a new run of the program would (the stores can be carried over).
-  void Restart() {
+  // Replaces the Engine, as a new run of the program would (the stores can be carried over); the choices
+  // give it a sound device or a window.
+  void Restart(app::SubsystemChoices choices = {}) {
     engine_.reset();
-    StartEngine();
+    StartEngine(std::move(choices));
     for (const auto& set : testComponents_) set(engine_->components());
   }
 
  private:
-  void StartEngine() {
+  void StartEngine(app::SubsystemChoices choices = {}) {
     engine_ = std::make_unique<engine::Engine>();
-    app::RegisterGameComponents(engine_->components());
+    app::PrepareGame(*engine_);
+    if (!layerNamesFile_.empty()) engine::layers::LoadNames(layerNamesFile_);
+    app::InstallSubsystems(*engine_, std::move(choices));
     auto device = std::make_unique<engine::ScriptedDevice>();
     device_ = device.get();
     engine_->SetDevice(std::move(device));
   }
 
+  std::string layerNamesFile_;
   std::vector<ComponentSet> testComponents_;
   std::unique_ptr<engine::Engine> engine_;
   engine::ScriptedDevice* device_ = nullptr;

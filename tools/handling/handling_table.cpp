@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
 #include "proving_ground.h"
 
 int main(int argc, char** argv) {
-  engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
   std::vector<std::string> bikes;
   for (int i = 1; i < argc; ++i) bikes.emplace_back(argv[i]);
   if (bikes.empty()) bikes = {"bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"};

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "bike/bike_control.h"
 #include "platform/engine.h"
 #include "platform/mathf.h"
@@ -37,7 +38,10 @@ BikeControl& ProvingGround::bike() { return *bike_; }
 void ProvingGround::Reset() {
   engine_.reset();
   engine_ = std::make_unique<engine::Engine>();
-  app::RegisterGameComponents(engine_->components());
+  app::PrepareGame(*engine_);
+  // The layer names before the physics world reads its layer rules, as the program does.
+  engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
+  app::InstallSubsystems(*engine_, {});
   int handle = engine_->world().CreateScene("ProvingGround", -1);
   engine_->world().SetActiveScene(handle);
   auto roots = engine::BuildSceneObjects(engine_->world(), engine::Json::parse(RoadScene(template_)), handle,

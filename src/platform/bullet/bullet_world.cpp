@@ -1,9 +1,12 @@
-// The physics world as a Subsystem: its Bullet objects, settings, the step's order and registration.
+// The physics world's Bullet side: its objects, settings, registration, and the parts of a step (the
+// order of a step is physics_world.cpp's).
 #include "platform/bullet/bullet_world.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include "platform/physics_backend.h"
 
 namespace engine {
 
@@ -85,61 +88,49 @@ ColliderData* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chi
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::Get() {
-  Engine& engine = Engine::current();
-  if (PhysicsWorld* existing = engine.subsystem<PhysicsWorld>()) return *existing;
-  auto made = std::make_unique<PhysicsWorld>();
-  made->LoadSettings(engine.options().assetDir + "/settings/physics.json");
-  return engine.AddSubsystem(std::move(made));
+// ---- The parts of a step, in the order physics_world.cpp calls them ------------------------------------
+
+namespace physics_backend {
+
+void ReadChanges(World& w, float dt) { w.SyncIn(dt); }
+void SetSubstepTime(World& w, float h) { w.substepTime = h; }
+void DampAndFreeze(World& w, float h) { w.PreSubstep(h); }
+const std::vector<WheelCollider*>& Wheels(const World& w) { return w.wheels; }
+
+void ApplyAddedForces(World& w) {
+  for (BodyData* b : w.bodies) {
+    if (b->appliedKinematic || !b->inWorld) continue;
+    if (!b->pendingForce.isZero()) b->body->applyCentralForce(b->pendingForce);
+    if (!b->pendingTorque.isZero()) b->body->applyTorque(b->pendingTorque);
+  }
 }
 
-void PhysicsWorld::PhysicsStep(float dt) {
-  Impl& w = *impl_;
-  stepping_ = true;
-  // Where each body stands as the step begins (teleports included), for drawing between steps.
-  for (BodyData* b : w.bodies) {
-    Rigidbody::StepPoses& p = b->component->stepPoses_;
-    const Transform& t = b->component->transform();
-    p.fromPosition = t.position();
-    p.fromRotation = t.rotation();
-  }
-  w.SyncIn(dt);
-  SyncJoints();
-  float h = dt / static_cast<float>(substeps_);
-  w.substepTime = h;
-  for (int i = 0; i < substeps_; ++i) {
-    w.PreSubstep(h);
-    for (WheelCollider* wheel : w.wheels) wheel->Suspend(*this, h);
-    for (WheelCollider* wheel : w.wheels) wheel->ApplySuspension();
-    for (int pass = 0; pass < kBumpStopPasses; ++pass)
-      for (WheelCollider* wheel : w.wheels) wheel->BumpStop();
-    for (WheelCollider* wheel : w.wheels) wheel->Grip(h);
-    for (BodyData* b : w.bodies) {
-      if (b->appliedKinematic || !b->inWorld) continue;
-      if (!b->pendingForce.isZero()) b->body->applyCentralForce(b->pendingForce);
-      if (!b->pendingTorque.isZero()) b->body->applyTorque(b->pendingTorque);
-    }
-    for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
-    w.world.stepSimulation(h, 0, h);
-    w.SweepFastBodies();
-  }
+void StepWorld(World& w, float h) {
+  for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
+  w.world.stepSimulation(h, 0, h);
+}
+
+void SweepFastBodies(World& w) { w.SweepFastBodies(); }
+
+void ClearAddedForces(World& w) {
   for (BodyData* b : w.bodies) {
     b->pendingForce.setZero();
     b->pendingTorque.setZero();
   }
-  w.SyncOut();
-  for (BodyData* b : w.bodies) {
-    Rigidbody::StepPoses& p = b->component->stepPoses_;
-    const Transform& t = b->component->transform();
-    p.toPosition = t.position();
-    p.toRotation = t.rotation();
-    p.valid = true;
-  }
-  w.CollectContacts();
-  stepping_ = false;
 }
 
-void PhysicsWorld::DeliverContacts() { impl_->Deliver(); }
+void RecordStepStart(World& w) {
+  for (BodyData* b : w.bodies) b->component->RecordStepStart();
+}
+
+void WritePoses(World& w) {
+  w.SyncOut();
+  for (BodyData* b : w.bodies) b->component->RecordStepEnd();
+}
+void CompareContacts(World& w) { w.CollectContacts(); }
+void DeliverContacts(World& w) { w.Deliver(); }
+
+}  // namespace physics_backend
 
 Vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->world.getGravity()); }
 

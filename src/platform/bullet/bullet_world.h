@@ -172,8 +172,6 @@ inline constexpr int kMaskDynamic = kStatic | kDynamic | kKinematic | kTrigger |
 inline constexpr int kMaskKinematic = kDynamic | kTrigger | kAttachedTrigger;
 inline constexpr int kMaskTrigger = kDynamic | kKinematic | kAttachedTrigger;
 inline constexpr int kMaskAttachedTrigger = kStatic | kDynamic | kKinematic | kTrigger | kAttachedTrigger;
-// The wheels of a body share its bump stops: a few passes let a two-wheel landing settle on both.
-inline constexpr int kBumpStopPasses = 4;
 
 // The body a world object belongs to (itself, or the body a collider is part of or rides on).
 inline const BodyData* OwnerBody(const btCollisionObject* o) {

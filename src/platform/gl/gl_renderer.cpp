@@ -75,13 +75,25 @@ void GlRenderer::ProcessEvent(const SDL_Event& event) {
   if (imgui_) imgui_->ProcessEvent(event);
 }
 
+void GlRenderer::RunPhase(FramePhase phase, Engine&) {
+  switch (phase) {
+    case FramePhase::Render: Render(); break;
+    case FramePhase::Ui: DrawOverlays(); break;
+    case FramePhase::EndOfFrame: FrameEnd(); break;
+    default: break;
+  }
+}
+
 void GlRenderer::Render() {
+  drawnWidth_ = drawnHeight_ = 0;
   if (!ok_) return;
   ProfileZone zone("Render");
   Stats() = {};
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;  // minimised
+  drawnWidth_ = w;
+  drawnHeight_ = h;
   Screen::SetSize(w, h);
   if (frame_->width() != w || frame_->height() != h) frame_->Resize(w, h);
   ++frameIndex_;
@@ -103,9 +115,12 @@ void GlRenderer::Render() {
   }
   for (Camera* c : cameras_) DrawCamera(*c);
   if (antiAliasing_ == AntiAliasing::Fxaa && !cameras_.empty()) Smooth();
+}
 
+void GlRenderer::DrawOverlays() {
+  if (!ok_ || drawnWidth_ <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
-  imgui_->Frame(input_, w, h);
+  imgui_->Frame(input_, drawnWidth_, drawnHeight_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   lastStats_ = Stats();
 }

@@ -48,8 +48,12 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   void SetAntiAliasing(AntiAliasing mode) { antiAliasing_ = mode; }
   AntiAliasing antiAliasing() const { return antiAliasing_; }
 
-  void Render() override;
-  void FrameEnd() override;
+  // Render: the cameras and their image effects; Ui: the ImGui overlays over the frame; EndOfFrame: the
+  // pool of render targets and meshes is trimmed.
+  void RunPhase(FramePhase phase, Engine& engine) override;
+  void Render();
+  void DrawOverlays();
+  void FrameEnd();
   // Shows the last drawn frame in the window.
   void Present();
   // The last drawn frame as RGB rows from the top.
@@ -116,6 +120,7 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   std::array<Vec4, shaders::kMaxLights> lightSpheres_{};  // the chosen lights: position and range
   RenderStats lastStats_;
   long frameIndex_ = 0;
+  int drawnWidth_ = 0, drawnHeight_ = 0;  // of this frame's drawing (pixels); 0 while minimised
 };
 
 }  // namespace engine::gl

@@ -1,4 +1,5 @@
-// The process's clips: the game's synthesised sounds, made on first use, and clips made by code.
+// The clips: the game's synthesised sounds, made once per process when first asked for (the same for every
+// Engine), and the current Engine's clips made by code.
 #include <map>
 #include <memory>
 
@@ -8,15 +9,13 @@
 namespace engine {
 namespace {
 
-std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Library() {
+std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& GameSounds() {
   static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
   return clips;
 }
 
-}  // namespace
-
-const AudioClip* AudioClip::Find(std::string_view name) {
-  auto& clips = Library();
+const AudioClip* GameSound(std::string_view name) {
+  auto& clips = GameSounds();
   if (auto it = clips.find(name); it != clips.end()) return it->second.get();
   const synth::SoundRecipe* recipe = synth::FindRecipe(name);
   if (!recipe) return nullptr;
@@ -24,21 +23,43 @@ const AudioClip* AudioClip::Find(std::string_view name) {
   return clips.emplace(recipe->name, std::move(clip)).first->second.get();
 }
 
+}  // namespace
+
+const AudioClip* AudioClipLibrary::Find(std::string_view name) const {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : it->second.get();
+}
+
+const AudioClip* AudioClipLibrary::Add(std::unique_ptr<AudioClip> clip) {
+  std::string name = clip->name();
+  return clips_.emplace(std::move(name), std::move(clip)).first->second.get();
+}
+
+const AudioClip* AudioClip::Find(std::string_view name) {
+  if (Engine::exists())
+    if (const AudioClip* made = Engine::current().clips().Find(name)) return made;
+  return GameSound(name);
+}
+
 const AudioClip* AudioClip::Create(std::string name, std::vector<float> samples, int frequency) {
   if (samples.empty() || frequency <= 0 || name.empty()) {
     Log("audio: clip '" + name + "' has no samples or no rate; not made");
     return nullptr;
   }
-  if (Library().count(name) || synth::FindRecipe(name)) {
+  if (!Engine::exists()) {
+    Log("audio: clip '" + name + "' made with no Engine running; not made");
+    return nullptr;
+  }
+  AudioClipLibrary& library = Engine::current().clips();
+  if (library.Find(name) || synth::FindRecipe(name)) {
     Log("audio: a clip named '" + name + "' exists already; not made again");
     return nullptr;
   }
-  auto clip = std::make_unique<AudioClip>(name, std::move(samples), frequency);
-  return Library().emplace(std::move(name), std::move(clip)).first->second.get();
+  return library.Add(std::make_unique<AudioClip>(std::move(name), std::move(samples), frequency));
 }
 
 void AudioClip::SynthesiseAll() {
-  for (const auto& recipe : synth::Recipes()) Find(recipe.name);
+  for (const auto& recipe : synth::Recipes()) GameSound(recipe.name);
 }
 
 const std::vector<std::string>& AudioClip::GameSoundNames() {

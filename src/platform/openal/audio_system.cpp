@@ -46,8 +46,7 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem& AudioSystem::current() {
   Engine& engine = Engine::current();
-  if (auto* existing = engine.subsystem<AudioSystem>()) return *existing;
-  return engine.AddSubsystem(std::make_unique<AudioSystem>(nullptr));
+  return engine.Require<AudioSystem>();
 }
 
 void AudioSystem::Add(AudioSource& source) { sources_.push_back(&source); }
@@ -158,8 +157,8 @@ void AudioSystem::PushListener() {
   backend_->SetListener(Vec3(0.0f), Vec3(0, 0, 1), Vec3(0, 1, 0));
 }
 
-void AudioSystem::FrameEnd() {
-  Engine& engine = Engine::current();
+void AudioSystem::RunPhase(FramePhase phase, Engine& engine) {
+  if (phase != FramePhase::EndOfFrame) return;
   bool paused = engine.applicationPaused();
   if (paused != wasPaused_) {
     wasPaused_ = paused;

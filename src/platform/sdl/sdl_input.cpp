@@ -354,7 +354,8 @@ void SdlInput::Poll() {
   while (SDL_PollEvent(&e)) Handle(e);
 }
 
-void SdlInput::FrameStart() {
+void SdlInput::RunPhase(FramePhase phase, Engine&) {
+  if (phase != FramePhase::Input) return;
   Poll();
   Apply();
 }

@@ -34,17 +34,17 @@ class SdlInput : public Subsystem {
   // Sees every SDL event before the game does (the UI layer).
   void AddEventListener(std::function<void(const SDL_Event&)> listener) { listeners_.push_back(std::move(listener)); }
 
-  // Takes in one event; what it changes reaches the InputState at the next FrameStart.
+  // Takes in one event; what it changes reaches the InputState in the next Input phase.
   void Handle(const SDL_Event& event);
   // Handles every event waiting now. The loop does this before each frame, so that a window gone to the
   // background or closed stops the game before the frame rather than in the middle of it.
   void Poll();
   // Waits up to the given time for events and handles them (the loop while the game is in the background).
   void WaitForEvents(double seconds);
-  // Writes what the events changed into the InputState and readies the next frame. FrameStart polls and
+  // Writes what the events changed into the InputState and readies the next frame. The Input phase polls and
   // then does this.
   void Apply();
-  void FrameStart() override;
+  void RunPhase(FramePhase phase, Engine& engine) override;  // Input: Poll, then Apply
 
  private:
   // A press and release within one frame still shows as down for that frame and up the next.

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/ui.h"
@@ -34,6 +36,7 @@ struct UiSystem::DrawState {
   ui::FillScratch fillScratch;
   ui::TextLayout layout;
   float screenHeight = 720.0f;
+  std::set<std::string> missingPictures;  // already said in the log
 };
 
 }  // namespace engine

@@ -85,9 +85,8 @@ float Measure(const char* begin, const char* end, void* context) {
   return m->font->CalcTextSizeA(m->size, FLT_MAX, 0.0f, begin, end).x;
 }
 
-// Scene data is checked on load; a name set by code is only found out here, and said once.
-void NoteMissingPicture(const std::string& name) {
-  static std::set<std::string> noted;
+// Scene data is checked on load; a name set by code is only found out here, and said once per run.
+void NoteMissingPicture(std::set<std::string>& noted, const std::string& name) {
   if (noted.insert(name).second) Log("ui: no picture named '" + name + "'; drawn as a plain rectangle");
 }
 
@@ -147,7 +146,7 @@ class UiPainter {
     }
     ImU32 color = ToColor(image.color * tint);
     if (image.sprite.name.empty() || !ui::DrawPicture(list_, image.sprite.name, from, to, color)) {
-      if (!image.sprite.name.empty()) NoteMissingPicture(image.sprite.name);
+      if (!image.sprite.name.empty()) NoteMissingPicture(s_.missingPictures, image.sprite.name);
       list_.AddRectFilled(from, to, color);
     }
     if (image.type == Image::Type::Filled && image.fillAmount < 1.0f) {

@@ -23,8 +23,7 @@ UiSystem::~UiSystem() { overlay::Unregister(overlayId_); }
 
 UiSystem& UiSystem::current() {
   Engine& engine = Engine::current();
-  if (auto* existing = engine.subsystem<UiSystem>()) return *existing;
-  return engine.AddSubsystem(std::make_unique<UiSystem>());
+  return engine.Require<UiSystem>();
 }
 
 void UiSystem::SetScreenSize(int width, int height) {
@@ -79,12 +78,10 @@ void UiSystem::LayoutChildren(Transform& parent, const Vec2& parentMin, const Ve
   }
 }
 
-void UiSystem::FrameStart() {
-  DispatchPointerEvents();
-  LayoutAll();
+void UiSystem::RunPhase(FramePhase phase, Engine&) {
+  if (phase == FramePhase::Input) DispatchPointerEvents();
+  if (phase == FramePhase::Input || phase == FramePhase::Ui) LayoutAll();
 }
-
-void UiSystem::Render() { LayoutAll(); }
 
 void UiSystem::DispatchPointerEvents() {
   // By index: a handler may be slow to return but never adds events; drawing does that.
