@@ -1,13 +1,15 @@
 // The ride from the command line: --mode/--level store the choice the garage would store and open that
 // mode's ride scene; --record/--replay tape the rider's inputs; the --report line gains the ride's outcome:
 // mode, level (1-based), finished, crashes (dead zones touched), credited (coins earned this run) and coin
-// (the wallet).
+// (the wallet); after a finish also ride_time and new_best, and always best_time and stars once the level
+// has a stored best (seconds; stars 0..3).
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/data_dir.h"
 #include "app/program.h"
 #include "bike/ride_autopilot.h"
 #include "bike/ride_stats.h"
@@ -18,7 +20,9 @@
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
 #include "ride/level_free_manager.h"
+#include "ride/best_times.h"
 #include "ride/physic_motor.h"
+#include "ride/ride_session.h"
 #include "ride/ride_tape.h"
 #include "ride/ride_tape_deck.h"
 
@@ -55,11 +59,23 @@ class RideHarness : public engine::Component {
     if (!bike) return;
     engine::GameObject& object = bike->gameObject();
     if (!object.GetComponent<RideStats>()) object.AddComponent<RideStats>();
-    if (run.autopilot && !object.GetComponent<RideAutopilot>()) object.AddComponent<RideAutopilot>();
+    bool pilotAdded = false;
+    if (run.autopilot && !object.GetComponent<RideAutopilot>()) {
+      object.AddComponent<RideAutopilot>();
+      pilotAdded = true;
+    }
     if (run.recordFile || run.replaying) {
-      auto& deck = object.AddComponent<RideTapeDeck>();
+      // The ride's own deck (it tapes every try for the ghost) takes this run's tape instead; it must run
+      // after the autopilot, so one that came before a new autopilot is set aside for a fresh one.
+      auto* existing = object.GetComponent<RideTapeDeck>();
+      if (existing && pilotAdded) {
+        existing->setEnabled(false);
+        existing = nullptr;
+      }
+      auto& deck = existing ? *existing : object.AddComponent<RideTapeDeck>();
       deck.tape = &run.tape;
       deck.position = &run.tapePosition;
+      deck.startPosition = run.tapePosition;
       deck.recording = run.recordFile.has_value();
     }
   }
@@ -128,6 +144,8 @@ void AddRideRun(Program& program) {
   program.setupHooks.push_back([](const Options& options, engine::Engine& engine) {
     // The ride's own state for the run; it runs in no phase of the frame.
     RideRun& run = engine.Install(std::make_unique<RideRun>(), {});
+    // The best rides' recordings (ghosts) live beside the player's other data.
+    RideSession::Of(engine).ghostFolder = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     run.autopilot = options.HasFlag("--autopilot");
     run.recordFile = options.Value("--record");
     std::optional<std::string> mode = options.Value("--mode");
@@ -176,6 +194,14 @@ void AddRideRun(Program& program) {
     if (GameplayManager* gameplay = Config::gameplayManager.get(); gameplay && gameplay->Bike) {
       engine::Vec3 p = gameplay->Bike->transform().position();
       report["bike_position"] = {p.x, p.y, p.z};
+    }
+    if (const RideSession* session = engine.subsystem<RideSession>(); session && session->lastFinish) {
+      report["ride_time"] = session->lastFinish->time;
+      report["new_best"] = session->lastFinish->newBest;
+    }
+    if (LevelBest best = BestTimes::Best(levels->_Mode, levels->CurrentIndex()); best.time) {
+      report["best_time"] = *best.time;
+      report["stars"] = best.stars;
     }
     if (Manager::database) {
       report["credited"] = Manager::database->TotalCoin() - run.earnedAtStart.value_or(Manager::database->TotalCoin());

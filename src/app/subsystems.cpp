@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui.h"
+#include "ride/ride_session.h"
 
 namespace app {
 
@@ -74,6 +75,7 @@ void InstallSubsystems(engine::Engine& engine, SubsystemChoices choices) {
   engine.Install(std::make_unique<engine::ModelLibrary>(assets), {});
   engine.Install(std::make_unique<engine::Random>(), {});  // --seed reseeds it in a set-up step
   engine.Install(std::make_unique<engine::PointerPress>(), {});
+  engine.Install(std::make_unique<RideSession>(), {});  // what a try at a level keeps across its reloads
 
   // Input: the UI hands out the pointer events of the last drawing first, then a run script plays its due
   // steps, then the window's input source writes what changed (so a held scripted key survives it).

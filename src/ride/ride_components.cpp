@@ -7,8 +7,12 @@
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
 #include "ride/itemlevel.h"
+#include "ride/level_best_badge.h"
 #include "ride/level_free_manager.h"
+#include "ride/level_par.h"
 #include "ride/physic_motor.h"
+#include "ride/ride_progress.h"
+#include "ride/win_panel_times.h"
 #include "ride/ui_game_manager.h"
 
 void RegisterRideComponents(engine::ComponentRegistry& registry) {
@@ -17,7 +21,11 @@ void RegisterRideComponents(engine::ComponentRegistry& registry) {
   registry.Add<FinishZone>("FinishZone");
   registry.Add<GameplayManager>("GameplayManager");
   registry.Add<Itemlevel>("Itemlevel");
+  registry.Add<LevelBestBadge>("LevelBestBadge");
   registry.Add<LevelFreeManager>("LevelFreeManager");
+  registry.Add<LevelPar>("LevelPar");
   registry.Add<PhysicMotor>("PhysicMotor");
+  registry.Add<RideProgress>("RideProgress");
   registry.Add<UIGameManager>("UIGameManager");
+  registry.Add<WinPanelTimes>("WinPanelTimes");
 }

@@ -2,7 +2,10 @@
 
 #include "bike/bike_control.h"
 
-void RideTapeDeck::Start() { bike_ = GetComponent<BikeControl>(); }
+void RideTapeDeck::Start() {
+  bike_ = GetComponent<BikeControl>();
+  if (position) startPosition = *position;
+}
 
 void RideTapeDeck::FixedUpdate() {
   if (!bike_ || !tape || !position) return;

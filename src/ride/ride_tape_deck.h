@@ -15,6 +15,7 @@ class RideTapeDeck : public engine::Component {
  public:
   RideTape* tape = nullptr;
   std::size_t* position = nullptr;  // the next step of the tape
+  std::size_t startPosition = 0;    // where the tape stood when this ride began (set at Start)
   bool recording = false;
 
   void Start() override;

@@ -1,5 +1,6 @@
-// Every shipped replay rides its level to the finish in a headless run of the program, and a tape recorded
-// with --record plays back to the very same ride.
+// Every shipped replay rides its level to the finish in a headless run of the program and ends in the state
+// recorded for it (a change fails with the levels whose rides changed), a tape recorded with --record plays
+// back to the very same ride, and a level ridden twice reports its stored best time and stars.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,8 +37,14 @@ class RideReplayTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(RideReplayTest, EveryShippedReplayFinishesItsLevel) {
+TEST_F(RideReplayTest, EveryShippedReplayFinishesItsLevelInItsRecordedEndState) {
   const std::filesystem::path replays = std::filesystem::path(MOTORBIKE_ASSET_DIR) / "replays";
+  std::ifstream hashFile(replays / "end_hashes.json");
+  std::stringstream hashText;
+  hashText << hashFile.rdbuf();
+  const engine::Json expected = engine::Json::parse(hashText.str(), nullptr, false);
+  ASSERT_TRUE(expected.is_object()) << "assets/replays/end_hashes.json is missing or broken";
+  std::string changed;
   int count = 0;
   for (const char* mode : {"free", "stunt"}) {
     for (int level = 1; level <= 8; ++level) {
@@ -52,10 +59,32 @@ TEST_F(RideReplayTest, EveryShippedReplayFinishesItsLevel) {
       EXPECT_EQ(report["finished"], true);
       EXPECT_EQ(report["crashes"], 0);
       EXPECT_EQ(report["credited"], 0) << "finishing alone credits nothing";
+      if (!expected.contains(name) || expected[name] != report["state_hash"]) changed += " " + name;
       ++count;
     }
   }
   EXPECT_EQ(count, 16);
+  EXPECT_EQ(expected.size(), 16u);
+  EXPECT_TRUE(changed.empty()) << "these levels' replays end in another state than recorded:" << changed
+                               << "\n(when the change is meant: tools/levels/record_replays.sh)";
+}
+
+TEST_F(RideReplayTest, ALevelRiddenTwiceReportsItsStoredBestTimeAndStars) {
+  const std::string replay = (std::filesystem::path(MOTORBIKE_ASSET_DIR) / "replays" / "free_2.json").string();
+  const std::string args = Fresh("twice") + " --replay " + replay + " --seconds 45 --report";
+  engine::Json first = RunReport(args);
+  ASSERT_TRUE(first.is_object());
+  ASSERT_EQ(first["finished"], true);
+  EXPECT_EQ(first["new_best"], true);
+  EXPECT_EQ(first["best_time"], first["ride_time"]);
+  engine::Json second = RunReport(args);
+  ASSERT_TRUE(second.is_object());
+  EXPECT_EQ(second["ride_time"], first["ride_time"]) << "the same tape rides the same time";
+  EXPECT_EQ(second["new_best"], false) << "a tie is not a new best";
+  EXPECT_EQ(second["best_time"], first["best_time"]);
+  EXPECT_EQ(second["stars"], first["stars"]);
+  EXPECT_GE(second["stars"].get<int>(), 1) << "the autopilot's ride earns stars on the shipped par times";
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "twice" / "ghost_free_2.json")) << "the best ride's recording is kept";
 }
 
 TEST_F(RideReplayTest, RecordedTapePlaysBackTheSameRide) {

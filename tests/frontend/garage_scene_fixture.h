@@ -33,7 +33,8 @@ class GarageSceneTest : public testing_support::ServicesFixture {
     Config::_States = STATES::HomeMenu;
   }
 
-  // What the program sets up before its first scene: layer names, the build list, audio, physics, UI.
+  // What the program sets up before its first scene beyond the installed subsystems (audio, physics with
+  // its settings, UI): layer names and the build list.
   void Prepare() {
     engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine().scenes().LoadBuildList(std::string(MOTORBIKE_ASSET_DIR) + "/settings/build.json");

@@ -157,12 +157,23 @@ def level_grid(name, mode_index, color, active):
     buttons = []
     for k in range(LEVELS):
         col, row = k % 4, k // 4
+        path = "Canvas/UISelectLevel/%s/Level%d" % (name, k + 1)
+        # The level's best time and stars (LevelBestBadge reads them each time the list comes up).
+        badge = {"type": "LevelBestBadge", "mode": mode_index, "levelIndex": k, "textBest": path + "/Best",
+                 "stars": [path + "/Stars/Star%d" % i for i in range(3)]}
+        stars = fill("Stars", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 4], [96, 28]),
+                     children=[fill("Star%d" % i, rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-32 + 32 * i, 0], [28, 28]),
+                                    image("star_empty", [1, 1, 1, 1])) for i in range(3)])
         buttons.append(fill("Level%d" % (k + 1),
                             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-225 + 150 * col, 70 - 150 * row], [128, 128]),
                             image("rounded", color, True), {"type": "Button", "onClick": [call("OnclickSetLevelF", k)]},
+                            badge,
                             children=[fill("Number", rect([0, 1], [1, 1], [0.5, 1], [0, -8], [0, 56]), text(str(k + 1), 48)),
+                                      stars,
                                       fill("Icon", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 12], [44, 44]),
-                                           image("unlock", [1, 1, 1, 0.95]))]))
+                                           image("unlock", [1, 1, 1, 0.95])),
+                                      fill("Best", rect([0.5, 0], [0.5, 0], [0.5, 1], [0, -2], [140, 22]),
+                                           text("", 18, (1, 0.9, 0.5, 1)))]))
     # Shown with its list, so the underline marks the tab that is chosen.
     buttons.append(fill("TabMark", rect([0.5, 1], [0.5, 1], [0.5, 1], [-130 + 260 * mode_index, -108], [240, 8]),
                         image("rounded", [1, 0.92, 0.4, 1])))

@@ -296,8 +296,23 @@ def level_object(level, index, mode_name):
     children += level.items
     return obj(level.name, (0, 0, 0), [
         {"type": "Itemlevel", "InformationLevel": {"SpawnMotor": f"Levels/{level.name}/Spawn", "Coin": level.coin,
-                                                     "CoinBonus": level.bonus}}],
+                                                     "CoinBonus": level.bonus}},
+        {"type": "LevelPar", "parTimes": par_times(mode_name, index)}],
         children=children, active=False)
+
+
+# Seconds from the moment the controls are given back to the finish of each level's shipped replay (the
+# autopilot at full throttle); the par times are three, two and one star from these.
+REFERENCE_TIMES = {
+    "Freemode": [9.18, 13.02, 13.28, 11.90, 13.28, 14.02, 14.78, 17.56],
+    "Stuntmode": [8.66, 13.28, 9.46, 12.26, 14.76, 14.60, 17.22, 16.74],
+}
+
+
+def par_times(mode_name, index):
+    ref = REFERENCE_TIMES[mode_name][index] or 60.0
+    gold = math.ceil(ref * 1.05 * 2) / 2
+    return [gold, math.ceil(gold * 1.3 * 2) / 2, math.ceil(gold * 1.8 * 2) / 2]
 
 
 # ---------------------------------------------------------------------------------------------- themes
@@ -513,8 +528,12 @@ def hud(mode_scene_names):
         ui("NitroIcon", rect((0, 0), (0, 0), (170, 30), (30, 30)), [image("nitro", (0.3, 0.85, 1, 1), raycastTarget=False, preserveAspect=True)]),
         ui("NitroBar", rect((0, 0), (0, 0), (192, 30), (150, 16), (0, 0.5)), [image("bar", (1, 1, 1, 0.18), raycastTarget=False)], [
             ui("Fill", rect((0, 0), (1, 1)), [image("bar", (0.3, 0.85, 1, 1), imageType=1, fillMethod=0, fillAmount=1, raycastTarget=False)])])])
+    # Back to the last checkpoint; it goes with the other riding controls at the finish.
+    respawn = button("BtnRespawn", rect((1, 1), (1, 1), (-124, -30), (80, 80), (1, 1)), None, "circle", (0, 0, 0, 0.45),
+                     [call("OnClickRespawn", "RideProgress", "Gameplay")], icon="replay")
+    respawn["children"].append(ui("Caption", rect((0.5, 0), (0.5, 0), (0, -14), (120, 24)), [text("Respawn", 18)]))
     controller = ui("UIController", rect((0, 0), (1, 1)), [], [
-        dash,
+        dash, respawn,
         pad_button("BtnLeft", (110, 110), (0, 0), "arrow_left", "BikeSteer", -1, 0),
         pad_button("BtnRight", (250, 110), (0, 0), "arrow_right", "BikeSteer", 1, 0),
         pad_button("BtnBrake", (-250, 110), (1, 0), "arrow_down", "BikeAccelBack", -1, 0),
@@ -526,6 +545,7 @@ def hud(mode_scene_names):
         ui("Cash", rect((0, 0), (1, 1), (34, 0), (-70, 0)), [text("0", 32, (1, 0.9, 0.4, 1), 3)])])
     pause = button("BtnPause", rect((1, 1), (1, 1), (-30, -30), (80, 80), (1, 1)), None, "circle", (0, 0, 0, 0.45),
                    [call("OnClickPause")], icon="pause")
+
 
     def panel_bg(title, w, h):
         return [ui("Dim", rect((0, 0), (1, 1)), [image(None, (0, 0, 0, 0.55))]),
@@ -554,22 +574,32 @@ def hud(mode_scene_names):
         active=False)
     win = ui("UIWin", rect((0, 0), (1, 1)), [
         {"type": "AnimCoin", "coinUIText": f"{C}/CoinCounter/Cash", "animatedCoinPrefab": f"{C}/UIWin/CoinTemplate",
-         "target": f"{C}/CoinCounter/CoinIcon", "maxCoins": 12, "indexCoin": 10, "spread": 60, "easeType": 3}],
-        panel_bg("LEVEL COMPLETE!", 720, 520) + [
-        ui("Stars", rect((0.5, 0.5), (0.5, 0.5), (0, 130), (300, 80)), [], [
-            ui(f"Star{i}", rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 90, 10 if i == 1 else 0), (80, 80)), [image("star", (1, 0.85, 0.2, 1), raycastTarget=False)])
+         "target": f"{C}/CoinCounter/CoinIcon", "maxCoins": 12, "indexCoin": 10, "spread": 60, "easeType": 3},
+        {"type": "WinPanelTimes", "textTime": f"{C}/UIWin/TimeRow/Time", "textBest": f"{C}/UIWin/BestRow/Best",
+         "stars": [f"{C}/UIWin/Stars/Star{i}" for i in range(3)], "newBest": f"{C}/UIWin/NewBest"}],
+        panel_bg("LEVEL COMPLETE!", 720, 600) + [
+        ui("TimeRow", rect((0.5, 0.5), (0.5, 0.5), (-130, 110), (240, 50)), [], [
+            ui("Label", rect((0, 0), (0.4, 1)), [text("TIME", 22, (0.75, 0.8, 0.9, 1), 5)]),
+            ui("Time", rect((0.4, 0), (1, 1), (8, 0)), [text("0:00.00", 30, (1, 1, 1, 1), 3)])]),
+        ui("BestRow", rect((0.5, 0.5), (0.5, 0.5), (130, 110), (240, 50)), [], [
+            ui("Label", rect((0, 0), (0.4, 1)), [text("BEST", 22, (0.75, 0.8, 0.9, 1), 5)]),
+            ui("Best", rect((0.4, 0), (1, 1), (8, 0)), [text("0:00.00", 30, (1, 0.85, 0.3, 1), 3)])]),
+        ui("NewBest", rect((0.5, 0.5), (0.5, 0.5), (250, 180), (180, 48)), [image("rounded", (0.85, 0.2, 0.25, 1))], [
+            ui("Label", rect((0, 0), (1, 1)), [text("New best!", 26)])], active=False),
+        ui("Stars", rect((0.5, 0.5), (0.5, 0.5), (0, 175), (300, 80)), [], [
+            ui(f"Star{i}", rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 90, 10 if i == 1 else 0), (80, 80)), [image("star_empty", (1, 1, 1, 1), raycastTarget=False)])
             for i in range(3)]),
-        ui("RewardRow", rect((0.5, 0.5), (0.5, 0.5), (-130, 30), (220, 70)), [image("rounded", (0, 0, 0, 0.35))], [
+        ui("RewardRow", rect((0.5, 0.5), (0.5, 0.5), (-130, 20), (220, 70)), [image("rounded", (0, 0, 0, 0.35))], [
             ui("Icon", rect((0, 0.5), (0, 0.5), (40, 0), (50, 50)), [image("coin", raycastTarget=False)]),
             ui("Coin", rect((0, 0), (1, 1), (30, 0), (-60, 0)), [text("0", 36, (1, 0.9, 0.4, 1))])]),
-        ui("BonusRow", rect((0.5, 0.5), (0.5, 0.5), (130, 30), (220, 70)), [image("rounded", (0, 0, 0, 0.35))], [
+        ui("BonusRow", rect((0.5, 0.5), (0.5, 0.5), (130, 20), (220, 70)), [image("rounded", (0, 0, 0, 0.35))], [
             ui("Icon", rect((0, 0.5), (0, 0.5), (40, 0), (50, 50)), [image("gift", raycastTarget=False)]),
             ui("Reward", rect((0, 0), (1, 1), (30, 0), (-60, 0)), [text("0", 36, (0.6, 1, 0.6, 1))])]),
-        button("BtnX3", rect((0.5, 0.5), (0.5, 0.5), (0, -70), (360, 84)), "   GET BONUS", color=(0.3, 0.75, 0.3, 1), calls=[call("OnClickX3Coin")], icon=None),
-        ui("VideoIcon", rect((0.5, 0.5), (0.5, 0.5), (-130, -70), (48, 48)), [image("video", raycastTarget=False)]),
-        button("BtnHome", rect((0.5, 0.5), (0.5, 0.5), (-140, -180), (220, 80)), "HOME", color=(0.3, 0.5, 0.85, 1), calls=[call("OnclickHome")]),
-        button("BtnNext", rect((0.5, 0.5), (0.5, 0.5), (140, -180), (220, 80)), "NEXT", calls=[call("OnclickNext")]),
-        ui("TranCoin", rect((0.5, 0.5), (0.5, 0.5), (-130, 30), (10, 10))),
+        button("BtnX3", rect((0.5, 0.5), (0.5, 0.5), (0, -85), (360, 84)), "   GET BONUS", color=(0.3, 0.75, 0.3, 1), calls=[call("OnClickX3Coin")], icon=None),
+        ui("VideoIcon", rect((0.5, 0.5), (0.5, 0.5), (-130, -85), (48, 48)), [image("video", raycastTarget=False)]),
+        button("BtnHome", rect((0.5, 0.5), (0.5, 0.5), (-140, -205), (220, 80)), "HOME", color=(0.3, 0.5, 0.85, 1), calls=[call("OnclickHome")]),
+        button("BtnNext", rect((0.5, 0.5), (0.5, 0.5), (140, -205), (220, 80)), "NEXT", calls=[call("OnclickNext")]),
+        ui("TranCoin", rect((0.5, 0.5), (0.5, 0.5), (-130, 20), (10, 10))),
         ui("CoinTemplate", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (44, 44)), [image("coin", raycastTarget=False)], active=False)],
         active=False)
     rate = ui("UIRate", rect((0, 0), (1, 1)), [], panel_bg("ENJOYING THE RIDE?", 600, 360) + [
@@ -620,7 +650,8 @@ def scene(levels, mode, scene_names):
         {"name": "Gameplay", "components": [{"type": "GameplayManager", "_timeReset": 1.0,
                                              "bikeControll": ["bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"],
                                              "CharControll": ["riders/Rider0", "riders/Rider1", "riders/Rider2"],
-                                             "SfxCoin": "Gameplay/CoinSound"}],
+                                             "SfxCoin": "Gameplay/CoinSound"},
+                                            {"type": "RideProgress"}],
          "children": [{"name": "CoinSound", "components": [{"type": "AudioSource", "clip": "coin", "playOnAwake": False}]}]},
         {"name": "Levels", "components": [{"type": "LevelFreeManager", "_Mode": mode}],
          "children": [level_object(l, i, scene_names[mode]) for i, l in enumerate(levels)]},
