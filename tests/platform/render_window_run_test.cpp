@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,7 @@ struct ProgramRun {
   std::string output;
 };
 
+// Folders carry the process id: other runs of the suite on the same machine must not share them.
 // The OpenGL driver keeps a few allocations to the end of the process; a sanitizer build's leak check
 // would call them the program's and fail the run.
 ProgramRun RunProgram(const std::string& arguments) {
@@ -31,7 +34,7 @@ ProgramRun RunProgram(const std::string& arguments) {
 }
 
 TEST(RenderWindowRunTest, ScreenshotOfTheCheckSceneAfterSomeFrames) {
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "render_window_run";
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("render_window_run_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string png = (dir / "out.png").string();
@@ -57,7 +60,7 @@ TEST(RenderWindowRunTest, ScreenshotOfTheCheckSceneAfterSomeFrames) {
 }
 
 TEST(RenderWindowRunTest, UnwritableScreenshotFailsTheRun) {
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "render_window_run_bad";
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("render_window_run_bad_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ProgramRun run = RunProgram("--data-dir " + dir.string() + " --scene RenderCheck --frames 2 --screenshot " +
                               (dir / "missing-folder" / "out.png").string());
