@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
 
@@ -15,7 +16,9 @@ engine::Engine& Shared() {
     engine::EngineOptions options;
     options.headless = true;
     auto* made = new engine::Engine(options);
-    app::RegisterGameComponents(made->components());
+    app::PrepareGame(*made);
+    engine::layers::LoadNames(made->options().assetDir + "/settings/layers.json");
+    app::InstallSubsystems(*made, {});  // the headless set, as the program installs it
     return made;
   }();
   return *engine;
