@@ -3,6 +3,8 @@
 // wheel model reads as a ratio from one run.
 #include <benchmark/benchmark.h>
 
+#include "heap_count.h"
+
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <atomic>
@@ -20,21 +22,6 @@
 #include "app/subsystems.h"
 #include "platform/engine.h"
 #include "platform/physics_world.h"
-
-// Heap allocations while a benchmark loop runs: the ride's steady state should make none.
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -82,8 +69,7 @@ void BM_BikeStep(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) FixedStep(*track.engine, *track.physics, track.now);  // under way
   int steps = 0;
   double speedSum = 0.0;
-  g_allocations = 0;
-  g_counting = true;
+  const long allocationsBefore = bench::HeapAllocations();
   for (auto _ : state) {
     FixedStep(*track.engine, *track.physics, track.now);
     speedSum += bike.speed;
@@ -96,9 +82,9 @@ void BM_BikeStep(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  g_counting = false;
+  const long allocations = bench::HeapAllocations() - allocationsBefore;
   // Counted outside the laps' resets too, which teleport the bike (and may grow a contact list once).
-  state.counters["allocations_per_step"] = steps > 0 ? static_cast<double>(g_allocations) / steps : 0.0;
+  state.counters["allocations_per_step"] = steps > 0 ? static_cast<double>(allocations) / steps : 0.0;
   state.counters["mean_speed"] = steps > 0 ? speedSum / steps : 0.0;
 }
 

@@ -18,6 +18,7 @@
 #include <new>
 
 #include "app/game_components.h"
+#include "heap_count.h"
 #include "bike/bike_control.h"
 #include "bike/ride_autopilot.h"
 #include "app/subsystems.h"
@@ -25,24 +26,6 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 
-// Every allocation through new in this program is counted, so a frame that allocates shows it. GCC takes
-// the replaced operators, once inlined, for a built-in new paired with free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -144,9 +127,9 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   for (auto _ : state) {
     full->setEnabled(true);
     empty.setEnabled(false);
-    long before = g_allocations.load();
+    long before = bench::HeapAllocations();
     scene.push_back(timed());
-    allocations += g_allocations.load() - before;
+    allocations += bench::HeapAllocations() - before;
     ++frames;
     full->setEnabled(false);
     empty.setEnabled(true);

@@ -25,22 +25,10 @@
 #include "platform/ui.h"
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
+#include "heap_count.h"
 #include "ride/ride_tape.h"
 #include "ride/ride_tape_deck.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counts every allocation of the process, so a frame's heap use can be read off around it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -173,9 +161,9 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
     emptyView.transform().SetPositionAndRotation(full->transform().position(), full->transform().rotation());
     full->setEnabled(true);
     empty.setEnabled(false);
-    long before = allocations.load();
+    long before = bench::HeapAllocations();
     scene.push_back(timed());
-    sceneAllocations += allocations.load() - before;
+    sceneAllocations += bench::HeapAllocations() - before;
     ++sceneFrames;
     drawCalls = d.renderer->stats().drawCalls;
     full->setEnabled(false);

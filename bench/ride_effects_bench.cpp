@@ -3,6 +3,8 @@
 // heap allocations of those frames after warm-up; the steady state should make none.
 #include <benchmark/benchmark.h>
 
+#include "heap_count.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -12,20 +14,6 @@
 #include "bike/bike_control.h"
 #include "bike/skidmarks.h"
 #include "platform/engine.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -81,16 +69,15 @@ void BM_RideFrameWithEffects(benchmark::State& state) {
   }
   int marksBefore = skid.numMarks;
   long frames = 0;
-  g_allocations = 0;
-  g_counting = true;
+  const long allocationsBefore = bench::HeapAllocations();
   for (auto _ : state) {
     Drive(bike, start, frame++);
     engine->StepFrames(1);
     ++frames;
   }
-  g_counting = false;
-  state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(g_allocations) / static_cast<double>(frames) : 0.0;
-  state.counters["allocations"] = static_cast<double>(g_allocations);
+  const long allocations = bench::HeapAllocations() - allocationsBefore;
+  state.counters["allocations_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["allocations"] = static_cast<double>(allocations);
   state.counters["marks_added_per_frame"] = frames > 0 ? static_cast<double>(skid.numMarks - marksBefore) / static_cast<double>(frames) : 0.0;
   state.counters["live_segments"] = skid.liveSegments();
 }
