@@ -50,16 +50,22 @@ def call(method, argument=None, component="UIGarageManager", target=UI):
     return c
 
 
+# The light sweep the menu's call-to-action buttons carry.
+SHINE = {"type": "Shining", "width": 0.25, "shiningTime": 1.6, "waitForSeconds": 1.4}
+
+
 def button(name, anchor, pivot, pos, size, color, calls, icon=None, label=None, label_size=30, active=True,
-           label_name="Text"):
+           label_name="Text", shine=False):
     children = []
     if icon:
         children.append(fill("Icon", rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [44, 44]), image(icon, [1, 1, 1, 1])))
     if label is not None:
         shift = 24 if icon else 0
         children.append(fill(label_name, rect([0, 0], [1, 1], [0.5, 0.5], [shift, 0], [-2 * shift, 0]), text(label, label_size)))
-    return fill(name, rect(anchor, anchor, pivot, pos, size), image("button", color, True),
-                {"type": "Button", "onClick": calls}, children=children, active=active)
+    components = [rect(anchor, anchor, pivot, pos, size), image("button", color, True), {"type": "Button", "onClick": calls}]
+    if shine:
+        components.append(dict(SHINE))
+    return fill(name, *components, children=children, active=active)
 
 
 def box(name, pos, size, color, collider=True, rotation=None, texture=None, tiling=None, emissive=None, shape=0,
@@ -222,7 +228,7 @@ def canvas(menu):
              {"type": "Joystick", "handle": "Canvas/UIController/Joystick/Handle"},
              children=[fill("Handle", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [90, 90]), image("circle", [1, 1, 1, 0.8]))]),
         button("BtnPlay", [1, 0], [1, 0], [-40, 40], [260, 96], [0.2, 0.72, 0.32, 1], [call("OnClickPlayGame")], icon="play",
-               label="PLAY", label_size=40, active=False),
+               label="PLAY", label_size=40, active=False, shine=True),
         button("BtnBuy", [1, 0], [1, 0], [-40, 150], [260, 76], [0.96, 0.6, 0.12, 1],
                [call("UnlockByCoin", component="GarageManager", target="GarageLogic")], icon="coin", label="0",
                label_size=30, active=False, label_name="txtCoin"),
