@@ -16,12 +16,8 @@ class PoliceLightsTest : public testing_support::SceneFixture {
  protected:
   // The bar's glass is the test model's two materials: "Glow" for red, "Suit" for blue.
   PoliceLights& Make() {
-    std::string text = testing_support::TestModelBuilder::Json();
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     std::string error;
-    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
-    EXPECT_TRUE(asset) << error;
-    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+    EXPECT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
     auto roots = Load(R"({"objects":[{"name":"Police","components":[
         {"type":"AudioSource","playOnAwake":false},
         {"type":"PoliceLights","policeAudioSource":"Police","policeAudioClips":["siren_wail","siren_yelp"],

@@ -22,12 +22,8 @@ class RenderModelTest : public testing_support::GlSceneFixture {
   void SetUp() override {
     GlSceneFixture::SetUp();
     if (IsSkipped()) return;
-    std::string text = testing_support::TestModelBuilder::Json();
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     std::string error;
-    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
-    ASSERT_TRUE(asset) << error;
-    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+    ASSERT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
   }
   // The suit's colour: 0.25, 0.25, 1 linear is 128, 128, 255 on screen.
   static bool Suit(const Vec3& p) { return p.b > 240.0f && p.r > 110.0f && p.r < 145.0f; }
