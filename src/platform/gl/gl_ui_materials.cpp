@@ -51,7 +51,7 @@ GlUiMaterials::GlUiMaterials(const GlEffects& effects, TextureLibrary& textures)
                       this);
 }
 
-GlUiMaterials::~GlUiMaterials() { ui::SetMaterialHook(nullptr, nullptr); }
+GlUiMaterials::~GlUiMaterials() { ui::RemoveMaterialHook(this); }
 
 GlUiMaterials::Program& GlUiMaterials::Find(const std::string& shader) {
   if (auto it = programs_.find(shader); it != programs_.end()) return it->second;

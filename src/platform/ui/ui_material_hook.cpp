@@ -14,6 +14,9 @@ Installed& Current() {
 }  // namespace
 
 void SetMaterialHook(MaterialHook hook, void* context) { Current() = {hook, hook ? context : nullptr}; }
+void RemoveMaterialHook(void* context) {
+  if (Current().context == context) Current() = {};
+}
 bool HasMaterialHook() { return Current().hook != nullptr; }
 
 void RunMaterialHook(const ImDrawList*, const ImDrawCmd* command) {

@@ -19,9 +19,11 @@ struct MaterialDraw {
 
 // Called while ImGui's draw data is drawn, just before the picture's triangles; the renderer binds its
 // program for the material here (keeping ImGui's vertex layout and its texture unit 0). context is what was
-// installed with it. One hook at a time; nullptr removes it.
+// installed with it. One hook at a time: the latest installed wins, and removing one that was replaced since
+// leaves its successor in place.
 using MaterialHook = void (*)(void* context, const MaterialDraw& draw);
 void SetMaterialHook(MaterialHook hook, void* context);
+void RemoveMaterialHook(void* context);
 bool HasMaterialHook();
 
 // The ImGui callback the drawer adds; its user data is a MaterialDraw that lives until the frame is drawn.
