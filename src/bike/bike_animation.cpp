@@ -1,6 +1,8 @@
 // The rider's physics step (timer, air attitude, obstacle test, seat, animator parameters) and IK pass.
 #include "bike/bike_animation.h"
 
+#include <algorithm>
+
 #include "bike/bike_control.h"
 #include "core/config.h"
 #include "platform/character_joint.h"
@@ -87,6 +89,7 @@ void BikeAnimation::FixedUpdate() {
   if (timer != 0.0f) timer = MoveTowards(timer, 0.0f, dt);
   if (!bike->grounded) AirAttitude(dt);
   ObstacleTest();
+  if (timer == 0.0f && animator && animator->enabled() && BodyMeetsTrack()) Throw();
   if (timer == 0.0f) Seat();
   engine::Animator* anim = animator.get();
   if (!anim || !anim->enabled()) return;
@@ -132,6 +135,45 @@ void BikeAnimation::ObstacleTest() {
   if (BikeScript->speed <= kThrowSpeed) return;
   engine::Transform* struck = hit.transform();
   if (!struck || struck->root() == transform().root()) return;
+  Throw();
+}
+
+// Rays from the seat to each of the rider's limbs (their colliders' centres, one radius beyond): the seat
+// is on the bike, so a ray that meets the track on the way has a limb in it or touching it. Upright, the
+// bike's own wheels keep the rider clear, so the rays are only cast once it has tipped over.
+bool BikeAnimation::BodyMeetsTrack() {
+  if (!myBike || myBike->up().y >= kTippedOver) return false;
+  Vec3 seat = player->position();
+  bool met = false;
+  float deepest = 0.0f;
+  Vec3 lift(0.0f);
+  for (auto& c : colliders_) {
+    engine::Collider* collider = c.get();
+    if (!collider) continue;
+    engine::Collider::Shape shape = collider->shape();
+    Vec3 centre = collider->transform().TransformPoint(shape.center);
+    float radius = shape.kind == engine::Collider::Shape::Kind::Box
+                       ? 0.5f * std::min({shape.size.x, shape.size.y, shape.size.z})
+                       : shape.radius;
+    Vec3 along = centre - seat;
+    float length = glm::length(along);
+    if (length < 1e-4f) continue;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(seat, along / length, hit, length + radius, layerMask)) continue;
+    met = true;
+    // How far the limb's shape reaches past the surface it met.
+    float depth = radius - glm::dot(centre - hit.point, hit.normal);
+    if (depth > deepest) {
+      deepest = depth;
+      lift = hit.normal * depth;
+    }
+  }
+  // The ragdoll comes to life where the bones are; out of the track, so no body starts inside it.
+  if (met) player->setPosition(player->position() + lift);
+  return met;
+}
+
+void BikeAnimation::Throw() {
   if (player->parent()) {
     if (crashSound) crashSound->Play();
     player->SetParent(nullptr, true);
