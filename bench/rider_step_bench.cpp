@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "bike/bike_animation.h"
 #include "bike/bike_camera.h"
 #include "bike/bike_control.h"
@@ -24,10 +25,10 @@ enum class Rider { None, Seated, Ragdoll };
 
 struct Ride {
   explicit Ride(Rider rider) {
-    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine = std::make_unique<engine::Engine>();
-    app::RegisterGameComponents(engine->components());
-    engine::PhysicsWorld::Get();
+    app::PrepareGame(*engine);
+    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
+    app::InstallSubsystems(*engine, {});
     // The test track's own bike and camera make way for the spawned ones.
     engine->scenes().LoadSceneNow("TestTrack");
     for (BikeControl* b : engine->world().FindObjectsOfType<BikeControl>()) engine::Destroy(&b->gameObject());
@@ -72,7 +73,7 @@ struct Ride {
 // Six 1/60 s frames hold five 0.02 s physics steps: one iteration is five steps and what frames do.
 constexpr int kFrames = 6;
 constexpr int kSteps = 5;
-constexpr int kLap = 40;  // iterations: 4 s of riding, over the bumps and short of the ramps
+constexpr int kLap = 25;  // iterations: 2.5 s of riding, over the bumps and short of the ramps
 
 void RunRide(benchmark::State& state, Rider rider) {
   Ride ride(rider);
@@ -87,6 +88,7 @@ void RunRide(benchmark::State& state, Rider rider) {
       ride.bike->myRigidbody->setPosition(ride.start);
       ride.bike->myRigidbody->setRotation(ride.facing);
       ride.bike->myRigidbody->setVelocity(engine::Vec3(0.0f));
+      ride.bike->myRigidbody->setAngularVelocity(engine::Vec3(0.0f));
       if (rider == Rider::Ragdoll) ride.Throw();
       state.ResumeTiming();
     }
