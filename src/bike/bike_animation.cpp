@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bike/bike_control.h"
+#include "bike/character_rip.h"
 #include "core/config.h"
 #include "platform/character_joint.h"
 #include "platform/component_registry.h"
@@ -54,6 +55,8 @@ void BikeAnimation::SetupChar() {
   BikeScript = myBike ? myBike->gameObject().GetComponent<BikeControl>() : nullptr;
   RigidBike = myBike ? myBike->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
   animator = player->gameObject().GetComponent<engine::Animator>();
+  const CharacterRip* rip = myBike ? myBike->gameObject().GetComponent<CharacterRip>() : nullptr;
+  sitUp_ = rip ? engine::mathf::Clamp01(rip->sitUp) : 0.0f;
   if (animator) animator->SetIKListener(this);
   myPosition = player->localPosition();
   myRotation = player->localRotation();
@@ -106,6 +109,7 @@ void BikeAnimation::FixedUpdate() {
   anim->SetFloat("speed", speed);
   anim->SetFloat("right", steer);
   anim->SetBool("grounded", grounded);
+  anim->SetFloat("upright", sitUp_);
 }
 
 // The rider object's up is the direction turned onto the ground's normal: the bike levels to the slope it

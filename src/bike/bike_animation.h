@@ -64,6 +64,7 @@ class BikeAnimation : public engine::Component, public engine::AnimatorIKListene
   void Throw();
   void Seat();
 
+  float sitUp_ = 0.0f;  // the bike's sitting-up share, given to the animator as "upright"
   std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // the ragdoll's, found once
   std::vector<engine::Ref<engine::Collider>> colliders_;
   std::vector<engine::Ref<engine::CharacterJoint>> joints_;

@@ -83,6 +83,34 @@ TEST_F(BikeAnimationTest, ParametersFollowTheBikeAndTheLeftFootComesOffThePegWhe
   }
 }
 
+// The street bike's rider tucks in; the cruiser's and the police bike's sit up as far as their bars let the
+// hands stay on the grips.
+TEST_F(BikeAnimationTest, OnACruiserOrThePoliceBikeTheRiderSitsUpWithHisHandsOnTheBars) {
+  struct Case {
+    const char* bike;
+    float upright;
+  } cases[] = {{"bikes/Bike0", 0.0f}, {"bikes/Bike3", 0.7f}, {"bikes/BikePolice", 0.5f}};
+  float tuckedLean = 0.0f;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SpawnRider("", "riders/Rider0", c.bike)) << c.bike;
+    riderBike().accelFwd = 1.0f;
+    StepSeconds(1.0);
+    riderBike().NosBool = true;
+    StepSeconds(3.0);
+    ASSERT_GT(riderBike().speed, 30.0f) << c.bike;
+    EXPECT_FLOAT_EQ(animator().GetFloat("upright"), c.upright) << c.bike;
+    EXPECT_FLOAT_EQ(animator().LayerWeight("RideUpright"), c.upright) << c.bike;
+    // The back's lean from the bike's up, hips to head (degrees).
+    Vec3 back = glm::normalize(Bone("Armature/Root/Hips/Spine/Chest/Neck/Head")->position() -
+                               Bone("Armature/Root/Hips")->position());
+    float lean = glm::degrees(std::acos(std::clamp(glm::dot(back, riderBike().transform().up()), -1.0f, 1.0f)));
+    if (c.upright == 0.0f) tuckedLean = lean;
+    else EXPECT_LT(lean, tuckedLean - 10.0f) << c.bike << ": sits up";
+    EXPECT_LT(glm::length(Bone("Armature/Root/Hips/Spine/Chest/Shoulder.R/UpperArm.R/LowerArm.R/Hand.R")->position() -
+                          rider().IKPoints.rightHand->position()), 0.02f) << c.bike << ": hands on the bars";
+  }
+}
+
 TEST_F(BikeAnimationTest, GroundedParameterHoldsForAFifthOfASecondInTheAir) {
   ASSERT_TRUE(SpawnRider());
   StepSeconds(0.5);
