@@ -319,6 +319,7 @@ void PhysicsWorld::Impl::SyncOut() {
     t.SetPositionAndRotation(p, q);
     b.writtenPosition = t.localPosition();
     b.writtenRotation = t.localRotation();
+    b.component->RecordStepEnd(p, q);
   }
 }
 
