@@ -2,7 +2,9 @@
 // frames' worth of work around it (the fixed step with every component's FixedUpdate, the world's step and
 // contacts, then the frames' Update, LateUpdate and Animate: camera, dashboard, the rider's clips and IK),
 // headless, for the bike alone, the bike with a seated rider and the camera, and the same with the rider
-// thrown off as a ragdoll in flight. Compare the three times from one run.
+// thrown off as a ragdoll in flight. Compare the three times from one run; on a machine shared with other
+// work, alternate them and read the medians:
+//   rider_step_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <memory>
