@@ -80,7 +80,8 @@ Model::~Model() {
 void Model::Describe(FieldTable<Model>& fields) {
   fields.field("model", &Model::model).field("castShadows", &Model::castShadows)
       .field("drawDistance", &Model::drawDistance)
-      .field("sky", &Model::sky);
+      .field("sky", &Model::sky)
+      .field("tint", &Model::tint);
 }
 
 }  // namespace engine

@@ -1,0 +1,162 @@
+#include "ride/ghost_ride.h"
+
+#include <algorithm>
+
+#include "bike/bike_control.h"
+#include "core/config.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
+#include "ride/gameplay_manager.h"
+#include "ride/ghost_store.h"
+#include "ride/level_free_manager.h"
+#include "ride/ride_progress.h"
+#include "ride/ride_session.h"
+
+bool GhostRide::ShownSetting() { return engine::Prefs::GetInt(kShownKey, 1) != 0; }
+void GhostRide::SetShownSetting(bool shown) { engine::Prefs::SetInt(kShownKey, shown ? 1 : 0); }
+
+void GhostRide::Start() {
+  shown_ = ShownSetting();
+  Attach();
+  LoadBest();
+}
+
+void GhostRide::Attach() {
+  GameplayManager* gameplay = Config::gameplayManager.get();
+  bike_ = gameplay ? gameplay->Bike.get() : nullptr;
+  progress_ = GetComponent<RideProgress>();
+  if (!bike_) return;
+  // The bike's model and the rider seated on it (and anything else drawn on the bike).
+  for (engine::Model* m : bike_->gameObject().GetComponentsInChildren<engine::Model>()) {
+    if (!m->asset() || m->model.empty()) continue;
+    tracked_.push_back(m);
+    recorded_.tracks.push_back({m->model, m->nodeCount()});
+  }
+  recorded_.fixedStep = engine::Time::fixedDeltaTime();
+  const auto steps = static_cast<std::size_t>(kRecordSeconds / recorded_.fixedStep);
+  recorded_.poses.reserve(steps * recorded_.stride());
+}
+
+void GhostRide::Record() {
+  for (engine::Model* m : tracked_) {
+    const engine::Transform& root = m->transform();
+    recorded_.poses.push_back({root.position(), root.rotation()});
+    for (int i = 0; i < m->nodeCount(); ++i) {
+      const engine::Transform* node = m->node(i);
+      recorded_.poses.push_back(node ? GhostPose{node->localPosition(), node->localRotation()} : GhostPose{});
+    }
+  }
+}
+
+// At each physics step, before it is simulated: the player's bike stands as the last step left it, and the
+// ghost is set to head for the best ride's pose after the coming step.
+void GhostRide::FixedUpdate() {
+  const long clock = progress_ ? progress_->steps() : 0;
+  if (bike_ && !tracked_.empty() && recorded_.steps() < GhostPoses::kMaxSteps) {
+    if (!clockSeen_ && clock > 0) {
+      clockSeen_ = true;
+      recorded_.clockOffset = static_cast<long>(stepsSeen_) - clock;
+    }
+    Record();
+  }
+  if (ghost_) {
+    // Before the clock runs the ghost waits at the start as the best ride did; with the clock it keeps to
+    // the clock, so a ride resumed at a checkpoint finds it where it was at that time.
+    long at = clock > 0 ? best_.clockOffset + clock : std::min(static_cast<long>(stepsSeen_), best_.clockOffset);
+    const std::size_t next = static_cast<std::size_t>(std::max(at, 0L)) + 1;
+    ghostMoved_ = next != ghostStep_;
+    ghostStep_ = next;
+  }
+  ++stepsSeen_;
+}
+
+void GhostRide::LateUpdate() {
+  if (!ghost_) return;
+  const bool visible = ghostVisible();
+  if (ghost_->activeSelf() != visible) ghost_->SetActive(visible);
+  if (!visible) return;
+  const engine::Clock& clock = engine::Engine::current().clock();
+  float alpha = static_cast<float>((clock.time() - clock.fixedTime()) / clock.fixedDeltaTime());
+  alpha = ghostMoved_ ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+  Place(ghostStep_ > 0 ? ghostStep_ - 1 : 0, ghostStep_, alpha);
+}
+
+bool GhostRide::ghostVisible() const { return ghost_ && shown_ && ghostStep_ < best_.steps(); }
+
+void GhostRide::SetShown(bool shown) {
+  shown_ = shown;
+  SetShownSetting(shown);
+  LateUpdate();
+}
+
+void GhostRide::Place(std::size_t from, std::size_t to, float alpha) {
+  std::span<const GhostPose> a = best_.Step(from), b = best_.Step(to);
+  if (a.empty() || b.empty()) return;
+  auto mix = [alpha](const GhostPose& p, const GhostPose& q) {
+    return GhostPose{glm::mix(p.position, q.position, alpha), glm::normalize(glm::slerp(p.rotation, q.rotation, alpha))};
+  };
+  std::size_t e = 0;
+  for (std::size_t t = 0; t < ghostModels_.size(); ++t) {
+    engine::Model& m = *ghostModels_[t];
+    const GhostPose root = mix(a[e], b[e]);
+    m.transform().SetPositionAndRotation(root.position, root.rotation);
+    ++e;
+    for (int i = 0; i < best_.tracks[t].nodes; ++i, ++e) {
+      if (engine::Transform* node = m.node(i)) {
+        const GhostPose local = mix(a[e], b[e]);
+        node->setLocalPosition(local.position);
+        node->setLocalRotation(local.rotation);
+      }
+    }
+  }
+}
+
+void GhostRide::LoadBest() {
+  LevelFreeManager* levels = Config::levelManager.get();
+  if (!bike_ || !levels || ghost_) return;
+  const MODE mode = levels->_Mode;
+  const int index = levels->CurrentIndex();
+  GhostStore store(RideSession::Of(engine::Engine::current()).ghostFolder);
+  std::optional<GhostPoses> poses = store.LoadPoses(mode, index);
+  if (!poses) return;
+  if (poses->fixedStep != engine::Time::fixedDeltaTime()) {
+    engine::Log("Ghost: the best ride was ridden at another physics step; not shown");
+    return;
+  }
+  best_ = std::move(*poses);
+  engine::World& world = gameObject().world();
+  ghost_ = &world.CreateObject("Ghost", gameObject().scene());
+  ghost_->SetActive(false);  // shown from its first placement on
+  for (const GhostPoses::Track& track : best_.tracks) {
+    engine::GameObject& part = world.CreateObject("Ghost " + track.model, gameObject().scene());
+    part.transform().SetParent(&ghost_->transform(), false);
+    engine::Model& model = part.AddComponent<engine::Model>();
+    model.model = track.model;
+    model.castShadows = false;
+    model.tint = tint;
+    std::string why;
+    try {
+      model.Build();
+      if (model.nodeCount() != track.nodes)
+        why = track.model + " has " + std::to_string(model.nodeCount()) + " nodes, the ride was kept with " +
+              std::to_string(track.nodes);
+    } catch (const engine::DataError& e) {
+      why = std::string("its model cannot be shown: ") + e.what();
+    }
+    if (!why.empty()) {
+      store.Drop(mode, index, why);
+      engine::Destroy(ghost_);
+      ghost_ = nullptr;
+      ghostModels_.clear();
+      return;
+    }
+    ghostModels_.push_back(&model);
+  }
+}
+
+void GhostRide::KeepAsBest(const GhostStore& store, MODE mode, int levelIndex) const {
+  if (tracked_.empty() || recorded_.steps() == 0) return;
+  store.SavePoses(mode, levelIndex, recorded_);
+}
