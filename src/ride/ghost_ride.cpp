@@ -10,9 +10,11 @@
 #include "platform/time.h"
 #include "ride/gameplay_manager.h"
 #include "ride/ghost_store.h"
+#include "ride/ghost_switch.h"
 #include "ride/level_free_manager.h"
 #include "ride/ride_progress.h"
 #include "ride/ride_session.h"
+#include "ride/ui_game_manager.h"
 
 bool GhostRide::ShownSetting() { return engine::Prefs::GetInt(kShownKey, 1) != 0; }
 void GhostRide::SetShownSetting(bool shown) { engine::Prefs::SetInt(kShownKey, shown ? 1 : 0); }
@@ -21,6 +23,7 @@ void GhostRide::Start() {
   shown_ = ShownSetting();
   Attach();
   LoadBest();
+  if (UIGameManager* hud = Config::uiGameManager.get(); hud && hud->UISetting) GhostSwitch::AddTo(*hud->UISetting, *this);
 }
 
 void GhostRide::Attach() {
@@ -154,6 +157,7 @@ void GhostRide::LoadBest() {
     }
     ghostModels_.push_back(&model);
   }
+  engine::Log("Ghost: the best ride rides along (" + std::to_string(best_.steps()) + " steps)");
 }
 
 void GhostRide::KeepAsBest(const GhostStore& store, MODE mode, int levelIndex) const {

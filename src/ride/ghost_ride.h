@@ -27,7 +27,7 @@ class GhostRide : public engine::Component {
   static bool ShownSetting();
   static void SetShownSetting(bool shown);
 
-  engine::Vec4 tint{0.55f, 0.85f, 1.0f, 0.4f};  // colour and opacity the ghost's materials are multiplied by
+  engine::Vec4 tint{0.8f, 0.95f, 1.0f, 0.45f};  // colour and opacity the ghost's materials are multiplied by
   static constexpr float kRecordSeconds = 90.0f;  // poses kept without growing the buffer
 
   void Start() override;
