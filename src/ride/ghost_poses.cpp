@@ -93,6 +93,7 @@ bool GhostPoses::Save(const std::string& file, std::string& error) const {
   w.out.append(kMagic, sizeof kMagic);
   w.Put(fixedStep);
   w.Put(static_cast<std::int64_t>(clockOffset));
+  w.Put(levelStamp);
   w.Put(static_cast<std::uint32_t>(tracks.size()));
   for (const Track& t : tracks) {
     w.Put(static_cast<std::uint32_t>(t.model.size()));
@@ -137,6 +138,7 @@ bool GhostPoses::Load(const std::string& file, std::string& error) {
   if (!r.Get(offset) || offset < -static_cast<std::int64_t>(kMaxSteps) || offset > static_cast<std::int64_t>(kMaxSteps))
     return bad("field 'clockOffset' is out of range");
   got.clockOffset = static_cast<long>(offset);
+  if (!r.Get(got.levelStamp)) return bad("the file ends early");
   if (!r.Get(trackCount) || trackCount == 0 || trackCount > kMaxTracks) return bad("field 'tracks' is out of range");
   for (std::uint32_t i = 0; i < trackCount; ++i) {
     const std::string where = "tracks[" + std::to_string(i) + "]";

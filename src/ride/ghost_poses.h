@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ class GhostPoses {
   // Step index minus the ride clock's steps while the clock runs: a ride resumed at a checkpoint finds the
   // ghost where it was at that time on the clock.
   long clockOffset = 0;
+  // What the level's solid and trigger pieces were where the ride was ridden (GhostRide::LevelStamp): a
+  // ghost of a level that has been changed since would ride through the new pieces, and is dropped.
+  std::uint64_t levelStamp = 0;
   // Per step, per track: the root's world pose, then each node's local pose, in node order.
   std::vector<GhostPose> poses;
 

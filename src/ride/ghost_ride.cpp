@@ -1,11 +1,14 @@
 #include "ride/ghost_ride.h"
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 #include "bike/bike_control.h"
 #include "core/config.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "ride/gameplay_manager.h"
@@ -18,6 +21,27 @@
 
 bool GhostRide::ShownSetting() { return engine::Prefs::GetInt(kShownKey, 1) != 0; }
 void GhostRide::SetShownSetting(bool shown) { engine::Prefs::SetInt(kShownKey, shown ? 1 : 0); }
+
+std::uint64_t GhostRide::LevelStamp(const engine::GameObject& level) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes of each collider's placement
+  auto mix = [&h](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  for (const engine::Collider* c : level.GetComponentsInChildren<engine::Collider>(true)) {
+    const engine::Transform& t = c->transform();
+    const float placement[] = {t.position().x, t.position().y, t.position().z, t.rotation().w, t.rotation().x,
+                               t.rotation().y, t.rotation().z, t.lossyScale().x, t.lossyScale().y, t.lossyScale().z};
+    mix(placement, sizeof placement);
+    const char* kind = typeid(*c).name();
+    mix(kind, std::strlen(kind));
+    mix(&c->center, sizeof c->center);
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(c)) mix(&box->size, sizeof box->size);
+    const bool trigger = c->isTrigger;
+    mix(&trigger, sizeof trigger);
+  }
+  return h;
+}
 
 void GhostRide::Start() {
   shown_ = ShownSetting();
@@ -38,6 +62,8 @@ void GhostRide::Attach() {
     recorded_.tracks.push_back({m->model, m->nodeCount()});
   }
   recorded_.fixedStep = engine::Time::fixedDeltaTime();
+  if (LevelFreeManager* levels = Config::levelManager.get(); levels && levels->CurrentItemlevel())
+    recorded_.levelStamp = LevelStamp(levels->CurrentItemlevel()->gameObject());
   const auto steps = static_cast<std::size_t>(kRecordSeconds / recorded_.fixedStep);
   recorded_.poses.reserve(steps * recorded_.stride());
 }
@@ -124,6 +150,10 @@ void GhostRide::LoadBest() {
   GhostStore store(RideSession::Of(engine::Engine::current()).ghostFolder);
   std::optional<GhostPoses> poses = store.LoadPoses(mode, index);
   if (!poses) return;
+  if (poses->levelStamp != recorded_.levelStamp) {
+    store.Drop(mode, index, "the level has been changed since that ride");
+    return;
+  }
   if (poses->fixedStep != engine::Time::fixedDeltaTime()) {
     engine::Log("Ghost: the best ride was ridden at another physics step; not shown");
     return;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/enums.h"
@@ -26,6 +27,9 @@ class GhostRide : public engine::Component {
   static constexpr const char* kShownKey = "GhostShown";  // int: 1 shows the ghost (the default), 0 hides it
   static bool ShownSetting();
   static void SetShownSetting(bool shown);
+  // A digest of where the level's colliders are, their kinds and sizes: it changes when the level is rebuilt
+  // with pieces moved, added or taken away.
+  static std::uint64_t LevelStamp(const engine::GameObject& level);
 
   engine::Vec4 tint{0.8f, 0.95f, 1.0f, 0.45f};  // colour and opacity the ghost's materials are multiplied by
   static constexpr float kRecordSeconds = 90.0f;  // poses kept without growing the buffer

@@ -28,6 +28,7 @@ class GhostPosesTest : public ::testing::Test {
     p.tracks = {{"models/bike_street.glb", 2}, {"models/rider_0.glb", 1}};
     p.fixedStep = 0.02f;
     p.clockOffset = 12;
+    p.levelStamp = 0x1234abcd5678ef90ull;
     for (int step = 0; step < 40; ++step) {
       const float s = static_cast<float>(step);
       p.poses.push_back({{s * 0.4f, 0.9f, 0.01f * s}, glm::angleAxis(0.01f * s, engine::Vec3(0, 1, 0))});
@@ -64,6 +65,7 @@ TEST_F(GhostPosesTest, WhatIsWrittenIsReadBackExactlyAndStillPartsAreWrittenOnce
   EXPECT_EQ(back.tracks, sample.tracks);
   EXPECT_EQ(back.fixedStep, sample.fixedStep);
   EXPECT_EQ(back.clockOffset, sample.clockOffset);
+  EXPECT_EQ(back.levelStamp, sample.levelStamp);
   EXPECT_TRUE(back.poses == sample.poses);
   ASSERT_EQ(back.Step(39).size(), 5u);
   EXPECT_EQ(back.Step(39)[0], sample.poses[39 * 5]);
@@ -75,7 +77,8 @@ TEST_F(GhostPosesTest, WhatIsWrittenIsReadBackExactlyAndStillPartsAreWrittenOnce
 
 TEST_F(GhostPosesTest, ADamagedOrForeignFileIsRefusedNamingWhatIsWrong) {
   const std::string good = Read(Write(Sample()));
-  // The header: 8 magic bytes, the step (float), the clock offset (int64), the track count (uint32).
+  // The header: 8 magic bytes, the step (float), the clock offset (int64), the level's stamp (uint64), the
+  // track count (uint32), then the first track's name length (uint32).
   auto at = [](std::string text, std::size_t offset, const auto& value) {
     std::memcpy(text.data() + offset, &value, sizeof value);
     return text;
@@ -93,9 +96,9 @@ TEST_F(GhostPosesTest, ADamagedOrForeignFileIsRefusedNamingWhatIsWrong) {
       {"one byte too many", good + "x", "does not match"},
       {"no step length", at(good, 8, 0.0f), "fixedStep"},
       {"a huge clock offset", at(good, 12, std::int64_t{1} << 40), "clockOffset"},
-      {"no tracks", at(good, 20, std::uint32_t{0}), "tracks"},
-      {"thousands of tracks", at(good, 20, std::uint32_t{5000}), "tracks"},
-      {"a long model name", at(good, 24, std::uint32_t{100000}), "model"},
+      {"no tracks", at(good, 28, std::uint32_t{0}), "tracks"},
+      {"thousands of tracks", at(good, 28, std::uint32_t{5000}), "tracks"},
+      {"a long model name", at(good, 32, std::uint32_t{100000}), "model"},
       {"a number that is not one", at(good, good.size() - 4, nan), "not a placement"},
       {"a rotation that is not a turn", at(good, good.size() - 4, 3.0f), "not a placement"},
   };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "bike/ride_stats.h"
 #include "platform/shown_pose.h"
@@ -170,17 +172,33 @@ TEST_F(GhostRideTest, ThePausePanelSwitchHidesTheGhostAtOnceAndKeepsTheChoice) {
   EXPECT_TRUE(ghost().ghostVisible());
 }
 
-TEST_F(GhostRideTest, ADamagedPoseFileDropsTheGhostAndNothingIsShown) {
-  Ride(false);
+TEST_F(GhostRideTest, AGhostThatCannotBeShownRightIsDroppedWhole) {
   GhostStore store(dir_.string());
-  const std::string poses = store.PosesFile(MODE::FreeMode, 1);
-  std::filesystem::resize_file(poses, std::filesystem::file_size(poses) - 3);
-  StartRide(MODE::FreeMode, 1);
-  StepSeconds(0.5);
-  EXPECT_FALSE(ghost().hasGhost());
-  EXPECT_FALSE(std::filesystem::exists(poses));
-  EXPECT_FALSE(std::filesystem::exists(store.File(MODE::FreeMode, 1))) << "the whole ghost goes";
-  EXPECT_FALSE(engine::Prefs::HasKey(GhostStore::EndKey(MODE::FreeMode, 1)));
+  const std::string file = store.PosesFile(MODE::FreeMode, 1);
+  const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+      {"a pose file cut short", [&] { std::filesystem::resize_file(file, std::filesystem::file_size(file) - 3); }},
+      {"ridden before the level was changed", [&] {
+         GhostPoses poses;
+         std::string error;
+         ASSERT_TRUE(poses.Load(file, error)) << error;
+         poses.levelStamp ^= 1;
+         ASSERT_TRUE(poses.Save(file, error)) << error;
+       }},
+  };
+  for (const auto& [what, damage] : damages) {
+    SCOPED_TRACE(what);
+    NewRun(true);
+    Ride(false);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    NewRun(true);
+    damage();
+    StartRide(MODE::FreeMode, 1);
+    StepSeconds(0.5);
+    EXPECT_FALSE(ghost().hasGhost());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(store.File(MODE::FreeMode, 1))) << "the recording goes with it";
+    EXPECT_FALSE(engine::Prefs::HasKey(GhostStore::EndKey(MODE::FreeMode, 1)));
+  }
 }
 
 }  // namespace
