@@ -31,7 +31,7 @@ class GhostRide : public engine::Component {
   // with pieces moved, added or taken away.
   static std::uint64_t LevelStamp(const engine::GameObject& level);
 
-  engine::Vec4 tint{0.8f, 0.95f, 1.0f, 0.45f};  // colour and opacity the ghost's materials are multiplied by
+  engine::Vec4 tint{0.6f, 0.85f, 1.0f, 0.35f};  // colour and opacity the ghost's materials are multiplied by
   static constexpr float kRecordSeconds = 90.0f;  // poses kept without growing the buffer
 
   void Start() override;
