@@ -25,7 +25,9 @@ class GhostPoses {
     int nodes = 0;      // node count of that model
     bool operator==(const Track&) const = default;
   };
-  static constexpr std::size_t kMaxSteps = 50u * 60u * 30u;  // half an hour at 50 steps a second
+  // Five minutes at 50 steps a second (some 17 MB of a bike and rider): a ride longer than that keeps no
+  // ghost, and a file that claims more is not read.
+  static constexpr std::size_t kMaxSteps = 50u * 60u * 5u;
   static constexpr std::size_t kMaxTracks = 8;
   static constexpr int kMaxNodes = 512;
 

@@ -191,6 +191,9 @@ void GhostRide::LoadBest() {
 }
 
 void GhostRide::KeepAsBest(const GhostStore& store, MODE mode, int levelIndex) const {
-  if (tracked_.empty() || recorded_.steps() == 0) return;
-  store.SavePoses(mode, levelIndex, recorded_);
+  const bool keep = !tracked_.empty() && recorded_.steps() > 0 && recorded_.steps() < GhostPoses::kMaxSteps;
+  if (keep && store.SavePoses(mode, levelIndex, recorded_)) return;
+  if (!keep) engine::Log("Ghost: the ride was too long to keep how it looked; it has no ghost");
+  // An earlier best's poses must not be shown for this one.
+  store.DropPoses(mode, levelIndex);
 }

@@ -66,10 +66,8 @@ bool GhostStore::Check(MODE mode, int levelIndex, const GhostEnd& replayed) cons
 void GhostStore::Drop(MODE mode, int levelIndex, const std::string& reason) const {
   engine::Log("Ghost: dropped the recording of " + LevelName(mode, levelIndex) + ": " + reason);
   std::error_code ec;
-  if (!folder_.empty()) {
-    std::filesystem::remove(File(mode, levelIndex), ec);
-    std::filesystem::remove(PosesFile(mode, levelIndex), ec);
-  }
+  if (!folder_.empty()) std::filesystem::remove(File(mode, levelIndex), ec);
+  DropPoses(mode, levelIndex);
   engine::Prefs::DeleteKey(EndKey(mode, levelIndex));
 }
 
@@ -79,6 +77,11 @@ bool GhostStore::SavePoses(MODE mode, int levelIndex, const GhostPoses& poses) c
   if (poses.Save(PosesFile(mode, levelIndex), error)) return true;
   engine::Log("Ghost: " + error);
   return false;
+}
+
+void GhostStore::DropPoses(MODE mode, int levelIndex) const {
+  std::error_code ec;
+  if (!folder_.empty()) std::filesystem::remove(PosesFile(mode, levelIndex), ec);
 }
 
 std::optional<GhostPoses> GhostStore::LoadPoses(MODE mode, int levelIndex) const {

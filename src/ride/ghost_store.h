@@ -34,6 +34,7 @@ class GhostStore {
   void Drop(MODE mode, int levelIndex, const std::string& reason) const;
 
   bool SavePoses(MODE mode, int levelIndex, const GhostPoses& poses) const;
+  void DropPoses(MODE mode, int levelIndex) const;
   // The best ride's poses, only while its recording and end are kept; a damaged file drops the ghost.
   std::optional<GhostPoses> LoadPoses(MODE mode, int levelIndex) const;
 
