@@ -29,6 +29,8 @@ std::uint64_t GhostRide::LevelStamp(const engine::GameObject& level) {
     for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
   };
   for (const engine::Collider* c : level.GetComponentsInChildren<engine::Collider>(true)) {
+    // Things that move (bottles to knock over) are not the track, and stand wherever the clock left them.
+    if (c->gameObject().GetComponentInParent<engine::Rigidbody>()) continue;
     const engine::Transform& t = c->transform();
     const float placement[] = {t.position().x, t.position().y, t.position().z, t.rotation().w, t.rotation().x,
                                t.rotation().y, t.rotation().z, t.lossyScale().x, t.lossyScale().y, t.lossyScale().z};

@@ -27,8 +27,8 @@ class GhostRide : public engine::Component {
   static constexpr const char* kShownKey = "GhostShown";  // int: 1 shows the ghost (the default), 0 hides it
   static bool ShownSetting();
   static void SetShownSetting(bool shown);
-  // A digest of where the level's colliders are, their kinds and sizes: it changes when the level is rebuilt
-  // with pieces moved, added or taken away.
+  // A digest of where the level's fixed colliders are, their kinds and sizes: it changes when the level is
+  // rebuilt with pieces moved, added or taken away.
   static std::uint64_t LevelStamp(const engine::GameObject& level);
 
   engine::Vec4 tint{0.6f, 0.85f, 1.0f, 0.35f};  // colour and opacity the ghost's materials are multiplied by
