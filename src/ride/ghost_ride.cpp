@@ -11,10 +11,12 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
 #include "ride/ghost_store.h"
 #include "ride/ghost_switch.h"
 #include "ride/level_free_manager.h"
+#include "ride/physic_motor.h"
 #include "ride/ride_progress.h"
 #include "ride/ride_session.h"
 #include "ride/ui_game_manager.h"
@@ -94,8 +96,12 @@ void GhostRide::FixedUpdate() {
   }
   if (ghost_) {
     // Before the clock runs the ghost waits at the start as the best ride did; with the clock it keeps to
-    // the clock, so a ride resumed at a checkpoint finds it where it was at that time.
-    long at = clock > 0 ? best_.clockOffset + clock : std::min(static_cast<long>(stepsSeen_), best_.clockOffset);
+    // the clock, so a ride resumed at a checkpoint finds it where it was at that time. Once this ride is
+    // over (the finish or a dead zone stops the clock) it rides on to its own finish.
+    const bool over = (Config::finishZone && Config::finishZone->Win) || (Config::physicMotor && Config::physicMotor->Dead);
+    long at = over        ? static_cast<long>(ghostStep_)
+              : clock > 0 ? best_.clockOffset + clock
+                          : std::min(static_cast<long>(stepsSeen_), best_.clockOffset);
     const std::size_t next = static_cast<std::size_t>(std::max(at, 0L)) + 1;
     ghostMoved_ = next != ghostStep_;
     ghostStep_ = next;

@@ -62,14 +62,15 @@ class GhostRideTest : public RideFixture {
   // Rides the second free level by its shipped replay, as --replay does: the ride's own deck plays the tape.
   // Along the way, the ghost's drawn placement is compared with the player's when the player rides the same
   // inputs as the best ride did.
-  RideOutcome Ride(bool compareWithGhost) {
+  RideOutcome Ride(bool compareWithGhost) { return Ride(tape_, compareWithGhost); }
+  RideOutcome Ride(RideTape& tape, bool compareWithGhost) {
     RideOutcome out;
     StartRide(MODE::FreeMode, 1);
     RideTapeDeck* deck = bike().GetComponent<RideTapeDeck>();
     EXPECT_NE(deck, nullptr);
     if (!deck) return out;
     position_ = 0;
-    deck->tape = &tape_;
+    deck->tape = &tape;
     deck->position = &position_;
     deck->startPosition = 0;
     deck->recording = false;
@@ -138,6 +139,23 @@ TEST_F(GhostRideTest, TheGhostRidesAsTheBestRideDidAndThePlayersRideIsTheSameWit
   EXPECT_TRUE(ghost().hasGhost());
   EXPECT_FALSE(hidden.ghostShownOnce) << "switched off in the pause panel";
   EXPECT_EQ(hidden.hashAtWin, first.hashAtWin);
+}
+
+TEST_F(GhostRideTest, AGhostSlowerThanThePlayerRidesOnToItsOwnFinishAndThenGoes) {
+  // The best so far braked hard for a second early on (the brake reads -1); the player then does not.
+  RideTape slower = tape_;
+  slower.steps.insert(slower.steps.begin() + 300, 50, TapeStep{0.0f, -1.0f, 0.0f});
+  slower.steps.insert(slower.steps.end(), 50, slower.steps.back());
+  ASSERT_TRUE(Ride(slower, false).won);
+  NewRun(true);
+  ASSERT_TRUE(Ride(false).won);
+  ASSERT_TRUE(ghost().ghostVisible()) << "the ghost is still on its way when the player finishes";
+  const float atFinish = ghost().ghostModels()[0]->transform().position().x;
+  EXPECT_LT(atFinish, finish().transform().position().x);
+  StepSeconds(0.3);
+  EXPECT_GT(ghost().ghostModels()[0]->transform().position().x, atFinish + 1.0f) << "it rides on";
+  StepSeconds(2.0);
+  EXPECT_FALSE(ghost().ghostVisible()) << "gone once its ride has ended";
 }
 
 TEST_F(GhostRideTest, ThePausePanelSwitchHidesTheGhostAtOnceAndKeepsTheChoice) {
