@@ -14,6 +14,7 @@
 #include "ride/ghost_ride.h"
 #include "ride/ghost_store.h"
 #include "ride/ghost_switch.h"
+#include "ride/ride_progress.h"
 #include "ride/ride_session.h"
 #include "ride/ride_tape_deck.h"
 #include "ride_fixture.h"
@@ -156,6 +157,30 @@ TEST_F(GhostRideTest, AGhostSlowerThanThePlayerRidesOnToItsOwnFinishAndThenGoes)
   EXPECT_GT(ghost().ghostModels()[0]->transform().position().x, atFinish + 1.0f) << "it rides on";
   StepSeconds(2.0);
   EXPECT_FALSE(ghost().ghostVisible()) << "gone once its ride has ended";
+}
+
+TEST_F(GhostRideTest, AfterARespawnTheGhostIsWhereTheBestRideWasAtThatTimeOnTheClock) {
+  ASSERT_TRUE(Ride(false).won);
+  NewRun(true);
+  StartRide(MODE::FreeMode, 1);  // nobody rides: the clock runs with the bike at the spawn
+  StepSeconds(6.0);
+  auto progress = [] { return engine::GameObject::Find("Gameplay")->GetComponent<RideProgress>(); };
+  ASSERT_GT(progress()->steps(), 100);
+  ASSERT_TRUE(progress()->Respawn());
+  engine::GameObject* before = &Config::gameplayManager->gameObject();
+  bool reloaded = false;
+  for (int i = 0; i < 300 && !reloaded; ++i) {
+    Step();
+    reloaded = Config::gameplayManager && &Config::gameplayManager->gameObject() != before && Config::gameplayManager->Bike;
+  }
+  ASSERT_TRUE(reloaded);
+  StepSeconds(0.1);
+  ASSERT_TRUE(ghost().ghostVisible());
+  const GhostPoses& best = ghost().best();
+  const auto expected = static_cast<std::size_t>(best.clockOffset + progress()->steps());
+  EXPECT_GT(ghost().ghostModels()[0]->transform().position().x, 50.0f) << "not back at the start";
+  // Drawn between that step and the next.
+  EXPECT_LT(glm::length(ghost().ghostModels()[0]->transform().position() - best.Step(expected + 1)[0].position), 0.7f);
 }
 
 TEST_F(GhostRideTest, ThePausePanelSwitchHidesTheGhostAtOnceAndKeepsTheChoice) {
