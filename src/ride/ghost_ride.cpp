@@ -73,12 +73,17 @@ void GhostRide::Attach() {
 }
 
 void GhostRide::Record() {
-  for (engine::Model* m : tracked_) {
-    const engine::Transform& root = m->transform();
-    recorded_.poses.push_back({root.position(), root.rotation()});
-    for (int i = 0; i < m->nodeCount(); ++i) {
-      const engine::Transform* node = m->node(i);
-      recorded_.poses.push_back(node ? GhostPose{node->localPosition(), node->localRotation()} : GhostPose{});
+  const std::size_t stride = recorded_.stride(), start = recorded_.poses.size();
+  // A model that has gone (a rider thrown off) keeps its last pose, so every step holds every track.
+  auto kept = [&](std::size_t entry) { return start >= stride ? recorded_.poses[start - stride + entry] : GhostPose{}; };
+  std::size_t e = 0;
+  for (std::size_t t = 0; t < tracked_.size(); ++t) {
+    const engine::Model* m = tracked_[t].get();
+    recorded_.poses.push_back(m ? GhostPose{m->transform().position(), m->transform().rotation()} : kept(e));
+    ++e;
+    for (int i = 0; i < recorded_.tracks[t].nodes; ++i, ++e) {
+      const engine::Transform* node = m ? m->node(i) : nullptr;
+      recorded_.poses.push_back(node ? GhostPose{node->localPosition(), node->localRotation()} : kept(e));
     }
   }
 }

@@ -58,7 +58,7 @@ class GhostRide : public engine::Component {
 
   BikeControl* bike_ = nullptr;
   RideProgress* progress_ = nullptr;
-  std::vector<engine::Model*> tracked_;  // the player's models, by track
+  std::vector<engine::Ref<engine::Model>> tracked_;  // the player's models, by track (a thrown rider may go)
   GhostPoses recorded_;
   std::size_t stepsSeen_ = 0;            // physics steps since this ride scene began
   bool clockSeen_ = false;
