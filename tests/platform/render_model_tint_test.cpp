@@ -15,12 +15,8 @@ class RenderModelTintTest : public testing_support::GlSceneFixture {
   void SetUp() override {
     GlSceneFixture::SetUp();
     if (IsSkipped()) return;
-    std::string text = testing_support::TestModelBuilder::Json();
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     std::string error;
-    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
-    ASSERT_TRUE(asset) << error;
-    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+    ASSERT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
   }
 };
 
