@@ -224,6 +224,7 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   palette_.clear();
   instances_.clear();
   items_.clear();
+  tintedModels_.clear();
   ownEmission_.clear();
   for (auto& list : casterItems_) list.clear();
   Frustum frustum(viewProj);
@@ -243,7 +244,8 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     float reach = m->drawDistance > 0.0f ? std::min(m->drawDistance, hidden) : hidden;
     if (!m->sky && glm::length(centre - eye) - radius > reach) continue;
     bool visible = m->sky || frustum.Sees(centre, radius);
-    bool casts = !m->sky && shadows && m->castShadows && shadows->MayCast(centre, radius);
+    bool tinted = !m->sky && m->tint.a < 1.0f;
+    bool casts = !m->sky && !tinted && shadows && m->castShadows && shadows->MayCast(centre, radius);
     if (!visible && !casts) continue;
 
     auto base = static_cast<float>(palette_.size());
@@ -261,6 +263,10 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         items_.push_back({key::kSky | key::Make(false, g.id, static_cast<int>(p), 0), instance});
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
+      if (tinted) {
+        tintedModels_.push_back({glm::length(centre - eye), instance, &g, m->tint, flags});
+        continue;
+      }
       std::uint64_t own = 0;
       if (m->hasEmissionOverrides() && ownEmission_.size() < key::kOwnLimit) {
         ownEmission_.push_back(m);
@@ -280,6 +286,16 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   upload_.clear();
   Group(items_, batches_);
   for (int c = 0; c < GlShadowMap::kCascades; ++c) Group(casterItems_[static_cast<size_t>(c)], casterBatches_[static_cast<size_t>(c)]);
+  // See-through models blend over what is behind them, so the far ones go first.
+  std::sort(tintedModels_.begin(), tintedModels_.end(),
+            [](const TintedModel& a, const TintedModel& b) { return a.distance > b.distance; });
+  tinted_.clear();
+  for (const TintedModel& t : tintedModels_) {
+    const int first = static_cast<int>(upload_.size());
+    upload_.push_back(instances_[t.instance]);
+    for (size_t p = 0; p < t.model->parts.size(); ++p)
+      tinted_.push_back({key::Make(true, t.model->id, static_cast<int>(p), t.flags), t.model, static_cast<int>(p), first, 1, t.tint});
+  }
   Stats().instances += static_cast<int>(items_.size());
   Stats().batches += static_cast<int>(batches_.size());
 
@@ -344,10 +360,12 @@ void GlModelPass::DrawShadowCasters(const GlShadowMap& map) {
 }
 
 void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures) {
-  auto kindOf = [](const Batch& b) {
+  auto kindOf = [kind](const Batch& b) {
+    if (kind == Kind::Tinted) return Kind::Tinted;
     return (b.key & key::kSky) ? Kind::Sky : (b.key & key::kTransparent) ? Kind::Transparent : Kind::Opaque;
   };
-  if (std::none_of(batches_.begin(), batches_.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
+  const std::vector<Batch>& batches = kind == Kind::Tinted ? tinted_ : batches_;
+  if (std::none_of(batches.begin(), batches.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
   LitPrograms& programs = kind == Kind::Sky ? skyLit_ : lit_;
   programs.Begin(frame);
   glActiveTexture(GL_TEXTURE2);
@@ -359,7 +377,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  if (kind == Kind::Transparent) {
+  if (kind == Kind::Transparent || kind == Kind::Tinted) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -368,7 +386,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glDepthFunc(GL_LEQUAL);
   }
   bool culling = true;
-  for (const Batch& b : batches_) {
+  for (const Batch& b : batches) {
     if (kindOf(b) != kind) continue;
     const Part& part = b.model->parts[static_cast<size_t>(b.part)];
     if (!programs.Use(part.texture != nullptr, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
@@ -378,7 +396,8 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glVertexAttrib4f(kNormal0, 0.0f, 0.0f, 0.0f, part.smoothness);
     glVertexAttrib4f(kNormal0 + 1, 0.0f, 0.0f, 0.0f, 1.0f);  // texture repeats: the model's own uv
     glVertexAttrib4f(kNormal0 + 2, 0.0f, 0.0f, 0.0f, 1.0f);
-    glVertexAttrib4fv(kTint, &part.tint.x);
+    const Vec4 tint = part.tint * b.tint;
+    glVertexAttrib4fv(kTint, &tint.x);
     const Vec3* glow = nullptr;
     if (auto own = static_cast<size_t>((b.key >> key::kOwnShift) & key::kOwnLimit); own > 0)
       glow = ownEmission_[own - 1]->EmissionOverride(part.material);
@@ -405,6 +424,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
 void GlModelPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) { Draw(Kind::Opaque, frame, textures); }
 void GlModelPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
   Draw(Kind::Transparent, frame, textures);
+  Draw(Kind::Tinted, frame, textures);
 }
 bool GlModelPass::DrawSky(const LitFrame& frame, TextureLibrary& textures) {
   if (std::none_of(batches_.begin(), batches_.end(), [](const Batch& b) { return (b.key & key::kSky) != 0; }))

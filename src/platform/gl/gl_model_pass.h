@@ -89,12 +89,21 @@ class GlModelPass {
     int part;  // -1 for a shadow batch: every opaque triangle
     int first;
     int count;
+    Vec4 tint{1.0f};  // times the part's own: see-through models' colour and alpha
+  };
+  // A see-through model of this frame, drawn on its own, farthest first.
+  struct TintedModel {
+    float distance;  // from the camera, metres
+    std::uint32_t instance;
+    GpuModel* model;
+    Vec4 tint;
+    std::uint64_t flags;
   };
 
   GpuModel& Upload(const std::shared_ptr<const ModelAsset>& asset);
   void Group(std::vector<Item>& items, std::vector<Batch>& batches);
   void BindInstances(int first);
-  enum class Kind { Opaque, Transparent, Sky };
+  enum class Kind { Opaque, Transparent, Tinted, Sky };
   void Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures);
   static void Release(GpuModel& model);
 
@@ -114,6 +123,8 @@ class GlModelPass {
   std::vector<const Model*> ownEmission_;  // this frame's models with a glow of their own, by key number - 1
   std::array<std::vector<Item>, GlShadowMap::kCascades> casterItems_;
   std::vector<Batch> batches_;
+  std::vector<TintedModel> tintedModels_;
+  std::vector<Batch> tinted_;  // one per part of each see-through model, farthest model first
   std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
 };
 
