@@ -168,7 +168,7 @@ class Level:
             {"type": "BoxCollider", "isTrigger": True, "size": [3.0, 5.0, self.width]},
             {"type": "ChangeCamera", "CameraPosition": f"Levels/{self.name}/{name}/CameraPosition",
              "timeFollow": time_follow, "timeSlow": time_slow, "timeChange": time_change}],
-            children=[obj("CameraPosition", (gap / 2 + 0.5, 1.5, self.width / 2 + 8.0))]))
+            children=[obj("CameraPosition", (gap / 2 + 0.5, 2.5, self.width / 2 + 7.0))]))
 
     def halfpipe(self, pieces=2, coins=True):
         """The kit's half-pipe laid along the track: a 4 m floor between walls of radius 3.5 m. The bike rides
@@ -320,13 +320,28 @@ def container(level, x, z, i, j):
 def lamp(level, x, z, i, j):
     gy = level.y if abs(z) < 8 else level.theme.get("ground_y", 0)
     head = [mesh(SPHERE, (0.6, 0.4, 0.6), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6])]
-    if level.theme.get("night"):
-        # At night the lamp lights a pool of road around its foot; the renderer takes the nearest few.
-        head.append({"type": "Light", "lightType": 1, "color": level.theme.get("lampcolor", [1.0, 0.85, 0.6]),
-                     "intensity": 2.2, "range": 16.0})
     kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28), shadows=False)]),
             obj("Head", (0, 6.1, -math.copysign(0.6, z)), head)]
+    if level.theme.get("night"):
+        # The light that pools on the road sits lower than the head and just inside the kerb: a short range
+        # then lights the road brightly under the lamp and little else, and the renderer pays per lit pixel.
+        inward = abs(z) - (level.width / 2 - 0.5)
+        kids.append(obj("Pool", (0, 3.5, -math.copysign(inward, z)), [
+            {"type": "Light", "lightType": 1, "color": level.theme.get("lampcolor", [1.0, 0.85, 0.6]),
+             "intensity": 4.0, "range": 7.5}]))
     return obj(level.id("Lamp"), (x, gy, z), children=kids)
+
+
+def lamp_row(level, step, seed=1):
+    """Street lamps down the road, one side then the other, leaving darker road between the pools."""
+    out = []
+    x, i = 0.0, 0
+    while x < level.x:
+        j = ((i * 7919 + seed * 104729) % 97) / 97.0
+        out.append(lamp(level, x, (1 if i % 2 == 0 else -1) * (5.5 + j * 1.5), i, j))
+        x += step
+        i += 1
+    return out
 
 
 def cone(level, x, z, i, j):
@@ -486,7 +501,7 @@ def free_levels():
     l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.table(25, 2.0)
     l.straight(40); l.finish()
     l.items += side_rows(l, building, 0, l.x, 26, 20, 4)
-    l.items += side_rows(l, lamp, 0, l.x, 24, 5.5)
+    l.items += lamp_row(l, 32)
     out.append(l)
     return out
 
@@ -528,7 +543,7 @@ def stunt_levels():
         l.finish()
         l.items += side_rows(l, deco, 0, l.x, 16, 16, 5)
         if theme.get("night"):
-            l.items += side_rows(l, lamp, 0, l.x, 20, 5.5, seed=5)
+            l.items += lamp_row(l, 32, seed=5)
         out.append(l)
     return out
 
