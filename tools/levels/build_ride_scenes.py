@@ -172,13 +172,13 @@ class Level:
 
     def halfpipe(self, pieces=2, coins=True):
         """The kit's half-pipe laid along the track: a 4 m floor between walls of radius 3.5 m. The bike rides
-        a box floor and, on each wall, slabs along chords of its curve."""
+        a box floor and, on each wall, six slabs along chords of its curve."""
         length = KIT_HALFPIPE_LENGTH * pieces
         x0 = self.x
         name = self.id("HalfPipe")
         kids = [obj(f"Piece {i}", (-length / 2 + i * KIT_HALFPIPE_LENGTH, 0, 0), [model("halfpipe", shadows=True)],
                     rot=(0, 90, 0)) for i in range(pieces)]
-        steps = 3
+        steps = 6
         for side in (-1, 1):
             for k in range(steps):
                 a0, a1 = math.radians(90 * k / steps), math.radians(90 * (k + 1) / steps)
