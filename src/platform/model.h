@@ -45,6 +45,18 @@ class Model : public Component {
   Transform* FindNode(std::string_view name) const;
   int nodeCount() const { return static_cast<int>(nodes_.size()); }
 
+  // A material's glow on this model alone, in place of the asset's own (sRGB): how a light bar flashes its
+  // glass. Other copies of the asset keep their glow. By name, false (and nothing set) when the model has no
+  // such material; by index (MaterialIndex), an index out of range is ignored. Setting allocates only the
+  // first time on a model.
+  bool SetEmission(std::string_view materialName, const Vec3& color);
+  void SetEmission(int material, const Vec3& color);
+  void ClearEmission(int material);
+  int MaterialIndex(std::string_view materialName) const;  // -1 when the model has none of that name
+  // The glow set for a material, nullptr when it draws with its own.
+  const Vec3* EmissionOverride(int material) const;
+  bool hasEmissionOverrides() const { return overrides_ > 0; }
+
   void OnDataRead() override { Build(); }
   void Awake() override;
   void OnEnable() override;
@@ -57,6 +69,12 @@ class Model : public Component {
   std::shared_ptr<const ModelAsset> asset_;
   std::string builtFrom_;
   std::vector<Ref<Transform>> nodes_;  // by node index
+  struct Emission {
+    bool set = false;
+    Vec3 color{0.0f};
+  };
+  std::vector<Emission> emission_;  // by material index, once one is set
+  int overrides_ = 0;               // materials with a glow of their own
 };
 
 }  // namespace engine

@@ -30,6 +30,10 @@ constexpr float kMovingMargin = 1.3f;
 namespace key {
 constexpr std::uint64_t kTransparent = 1ull << 63, kSky = 1ull << 62;
 constexpr std::uint64_t kLights = 1ull << 1, kShadowed = 1ull << 0;
+// The parts of a model that glow with a colour of their own draw in batches of their own: bits 2..15 hold its number
+// in the frame's list of such models (1 up; 0 for none).
+constexpr int kOwnShift = 2;
+constexpr std::uint64_t kOwnLimit = 0x3fff;
 std::uint64_t Make(bool transparent, std::uint32_t model, int part, std::uint64_t flags) {
   return (transparent ? kTransparent : 0) | (static_cast<std::uint64_t>(model) << 32) |
          (static_cast<std::uint64_t>(part + 1) << 16) | flags;
@@ -170,6 +174,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
       part.doubleSided = material.doubleSided;
       part.tint = material.baseColor;
       part.emissive = material.emissive;
+      part.material = m < a.materials.size() ? static_cast<int>(m) : -1;
       part.smoothness = 1.0f - material.roughness;
       part.shiny = part.smoothness >= 0.5f;
       if (material.baseColorTexture >= 0) {
@@ -219,6 +224,7 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   palette_.clear();
   instances_.clear();
   items_.clear();
+  ownEmission_.clear();
   for (auto& list : casterItems_) list.clear();
   Frustum frustum(viewProj);
   for (const Model* m : RenderScene::models()) {
@@ -255,8 +261,15 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         items_.push_back({key::kSky | key::Make(false, g.id, static_cast<int>(p), 0), instance});
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
-      for (size_t p = 0; p < g.parts.size(); ++p)
-        items_.push_back({key::Make(g.parts[p].transparent, g.id, static_cast<int>(p), flags), instance});
+      std::uint64_t own = 0;
+      if (m->hasEmissionOverrides() && ownEmission_.size() < key::kOwnLimit) {
+        ownEmission_.push_back(m);
+        own = static_cast<std::uint64_t>(ownEmission_.size()) << key::kOwnShift;
+      }
+      for (size_t p = 0; p < g.parts.size(); ++p) {
+        std::uint64_t partFlags = flags | (own && m->EmissionOverride(g.parts[p].material) ? own : 0);
+        items_.push_back({key::Make(g.parts[p].transparent, g.id, static_cast<int>(p), partFlags), instance});
+      }
     }
     if (casts && g.opaqueIndices > 0) {
       casterItems_[1].push_back({key::Make(false, g.id, -1, 0), instance});
@@ -366,7 +379,11 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glVertexAttrib4f(kNormal0 + 1, 0.0f, 0.0f, 0.0f, 1.0f);  // texture repeats: the model's own uv
     glVertexAttrib4f(kNormal0 + 2, 0.0f, 0.0f, 0.0f, 1.0f);
     glVertexAttrib4fv(kTint, &part.tint.x);
-    glVertexAttrib4f(kEmissive, part.emissive.r, part.emissive.g, part.emissive.b, 0.0f);
+    const Vec3* glow = nullptr;
+    if (auto own = static_cast<size_t>((b.key >> key::kOwnShift) & key::kOwnLimit); own > 0)
+      glow = ownEmission_[own - 1]->EmissionOverride(part.material);
+    const Vec3& emissive = glow ? *glow : part.emissive;
+    glVertexAttrib4f(kEmissive, emissive.r, emissive.g, emissive.b, 0.0f);
     if (part.doubleSided == culling) {
       culling = !part.doubleSided;
       culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);

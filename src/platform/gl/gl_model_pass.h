@@ -54,6 +54,7 @@ class GlModelPass {
     bool shiny = false;
     Vec4 tint{1.0f};
     Vec3 emissive{0.0f};
+    int material = -1;  // the asset's material index; -1 for the default white
     float smoothness = 0.0f;
     GlTexture* texture = nullptr;  // null: white
   };
@@ -110,6 +111,7 @@ class GlModelPass {
   std::vector<Mat4> palette_;
   std::vector<Instance> instances_, upload_;
   std::vector<Item> items_;
+  std::vector<const Model*> ownEmission_;  // this frame's models with a glow of their own, by key number - 1
   std::array<std::vector<Item>, GlShadowMap::kCascades> casterItems_;
   std::vector<Batch> batches_;
   std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
