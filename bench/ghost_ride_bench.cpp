@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/game_configration.h"
 #include "heap_count.h"
+#include "tape_on_bike.h"
 #include "platform/engine.h"
 #include "platform/physics_world.h"
 #include "platform/prefs.h"
@@ -28,22 +29,6 @@
 namespace {
 
 const std::string kAssets = MOTORBIKE_ASSET_DIR;
-
-// The ride's own deck plays the tape, from the scene's first frame, as --replay has it.
-class PlayTape : public engine::Component {
- public:
-  RideTape* tape = nullptr;
-  std::size_t* position = nullptr;
-  void Start() override {
-    if (!Config::gameplayManager || !Config::gameplayManager->Bike) return;
-    auto* deck = Config::gameplayManager->Bike->GetComponent<RideTapeDeck>();
-    if (!deck) deck = &Config::gameplayManager->Bike->gameObject().AddComponent<RideTapeDeck>();
-    deck->tape = tape;
-    deck->position = position;
-    deck->startPosition = 0;
-    deck->recording = false;
-  }
-};
 
 struct Ride {
   double wall = 0.0;       // seconds
@@ -69,7 +54,7 @@ Ride RideOnce(const RideTape& tape, const std::string& folder, std::string& ghos
   RideTape played = tape;
   std::size_t position = 0;
   engine.scenes().OnSceneLoaded([&](const engine::SceneInfo&) {
-    auto& player = engine.world().CreateObject("Tape").AddComponent<PlayTape>();
+    auto& player = engine.world().CreateObject("Tape").AddComponent<TapeOnBike>();
     player.tape = &played;
     player.position = &position;
   });
