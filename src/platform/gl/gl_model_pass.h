@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -38,7 +39,14 @@ class GlModelPass {
   // nothing can be seen (the fog's).
   void Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask, const GlShadowMap* shadows,
                std::span<const Vec4> lights);
-  bool hasShadowCasters() const { return !casterBatches_[GlShadowMap::kCascades - 1].empty(); }
+  bool hasShadowCasters() const {
+    return !casterBatches_[GlShadowMap::kCascades - 1].empty() || !stillBatches_.empty();
+  }
+  // The casters of the far cascade whose nodes have not moved are kept apart: they are drawn into the shadow
+  // map's still picture, again only when that set changes (one comes, goes or moves; a model seen moving is
+  // drawn with the moving casters from then on). The rest are drawn every frame by DrawShadowCasters.
+  bool stillCastersChanged() const { return stillChanged_; }
+  void DrawStillCasters(const GlShadowMap& map);
   void DrawShadowCasters(const GlShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
   void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
@@ -55,7 +63,10 @@ class GlModelPass {
     Vec4 tint{1.0f};
     Vec3 emissive{0.0f};
     float smoothness = 0.0f;
-    GlTexture* texture = nullptr;  // null: white
+    float metallic = 0.0f;
+    GlTexture* texture = nullptr;         // null: white
+    GlTexture* glowTexture = nullptr;     // scales emissive; null: none
+    GlTexture* surfaceTexture = nullptr;  // metallic-roughness; null: the factors alone
   };
   // What one palette entry of a model holds: a node's placement, times a joint's inverse bind for skins.
   struct Slot {
@@ -90,7 +101,17 @@ class GlModelPass {
     int count;
   };
 
+  struct Still {
+    const Model* model;
+    std::uint64_t hash;  // of its palette entries and asset
+    bool operator==(const Still&) const = default;
+  };
+
   GpuModel& Upload(const std::shared_ptr<const ModelAsset>& asset);
+  bool IsMover(const Model* m) const { return std::binary_search(movers_.begin(), movers_.end(), m); }
+  std::uint64_t PaletteHash(size_t first, size_t count, std::uint32_t id) const;
+  void SortOutMovers();
+  void DrawCasterBatches(const std::vector<Batch>& batches, const Mat4& lightViewProj);
   void Group(std::vector<Item>& items, std::vector<Batch>& batches);
   void BindInstances(int first);
   enum class Kind { Opaque, Transparent, Sky };
@@ -113,6 +134,11 @@ class GlModelPass {
   std::array<std::vector<Item>, GlShadowMap::kCascades> casterItems_;
   std::vector<Batch> batches_;
   std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
+  std::vector<Item> stillItems_;
+  std::vector<Batch> stillBatches_;
+  std::vector<Still> still_, stillDrawn_, stillSorted_;  // this frame's, those in the still picture, a scratch copy
+  std::vector<const Model*> movers_;                     // sorted
+  bool stillChanged_ = false;
 };
 
 }  // namespace engine::gl
