@@ -423,7 +423,9 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     if (kindOf(b) != kind) continue;
     const Part& part = b.model->parts[static_cast<size_t>(b.part)];
     unsigned maps = (part.glowTexture ? lit::kGlowMap : 0u) | (part.surfaceTexture ? lit::kSurfaceMap : 0u);
-    if (!programs.Use(part.texture != nullptr, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
+    // Glowing sky shows its glow picture alone: its colour picture would be read for nothing.
+    bool textured = part.texture && !(kind == Kind::Sky && part.glowTexture);
+    if (!programs.Use(textured, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
                       (b.key & key::kShadowed) != 0, maps))
       continue;
     if (maps) {
