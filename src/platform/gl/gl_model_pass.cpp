@@ -228,6 +228,13 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   for (auto& list : casterItems_) list.clear();
   stillItems_.clear();
   still_.clear();
+  // Each model is one caster at most: room for all of them once, so a window over busier ground does not
+  // allocate mid-ride.
+  if (size_t most = RenderScene::models().size(); still_.capacity() < most) {
+    for (auto* list : {&still_, &stillDrawn_, &stillSorted_}) list->reserve(most * 2);
+    stillItems_.reserve(most * 2);
+    for (auto& list : casterItems_) list.reserve(most * 2);
+  }
   Frustum frustum(viewProj);
   for (const Model* m : RenderScene::models()) {
     const GameObject& object = m->gameObject();
@@ -343,7 +350,6 @@ std::uint64_t GlModelPass::PaletteHash(size_t first, size_t count, std::uint32_t
 
 void GlModelPass::SortOutMovers() {
   // A model in the still picture whose nodes stand elsewhere now moves: from here on it is drawn each frame.
-  if (stillSorted_.capacity() < stillDrawn_.size()) stillSorted_.reserve(stillDrawn_.capacity());
   stillSorted_ = stillDrawn_;
   auto byModel = [](const Still& a, const Still& b) { return a.model < b.model; };
   std::sort(stillSorted_.begin(), stillSorted_.end(), byModel);
@@ -381,8 +387,6 @@ void GlModelPass::DrawCasterBatches(const std::vector<Batch>& batches, const Mat
 
 void GlModelPass::DrawStillCasters(const GlShadowMap& map) {
   DrawCasterBatches(stillBatches_, map.lightViewProj(GlShadowMap::kCascades - 1));
-  // Room to spare, so a window over busier ground later does not allocate.
-  if (stillDrawn_.capacity() < still_.size()) stillDrawn_.reserve(still_.size() * 2);
   stillDrawn_ = still_;
   stillChanged_ = false;
 }
