@@ -11,6 +11,7 @@
 #include <new>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "bike/bike_control.h"
 #include "bike/skidmarks.h"
 #include "platform/engine.h"
@@ -41,9 +42,11 @@ void Drive(BikeControl& bike, const Pose& start, int frame) {
 }
 
 void BM_RideFrameWithEffects(benchmark::State& state) {
-  engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
+  // Layer names live in the Engine, so they are read once it exists; a run's subsystems come after them.
   auto engine = std::make_unique<engine::Engine>();
-  app::RegisterGameComponents(engine->components());
+  app::PrepareGame(*engine);
+  engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
+  app::InstallSubsystems(*engine, {});
   engine->scenes().LoadSceneNow("TestTrack");
   auto bikes = engine->world().FindObjectsOfType<BikeControl>();
   auto marks = engine->world().FindObjectsOfType<Skidmarks>();

@@ -2,13 +2,16 @@
 // frames' worth of work around it (the fixed step with every component's FixedUpdate, the world's step and
 // contacts, then the frames' Update, LateUpdate and Animate: camera, dashboard, the rider's clips and IK),
 // headless, for the bike alone, the bike with a seated rider and the camera, and the same with the rider
-// thrown off as a ragdoll in flight. Compare the three times from one run.
+// thrown off as a ragdoll in flight. Compare the three times from one run; on a machine shared with other
+// work, alternate them and read the medians:
+//   rider_step_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "app/game_components.h"
+#include "app/subsystems.h"
 #include "bike/bike_animation.h"
 #include "bike/bike_camera.h"
 #include "bike/bike_control.h"
@@ -24,10 +27,10 @@ enum class Rider { None, Seated, Ragdoll };
 
 struct Ride {
   explicit Ride(Rider rider) {
-    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
     engine = std::make_unique<engine::Engine>();
-    app::RegisterGameComponents(engine->components());
-    engine::PhysicsWorld::Get();
+    app::PrepareGame(*engine);
+    engine::layers::LoadNames(std::string(MOTORBIKE_ASSET_DIR) + "/settings/layers.json");
+    app::InstallSubsystems(*engine, {});
     // The test track's own bike and camera make way for the spawned ones.
     engine->scenes().LoadSceneNow("TestTrack");
     for (BikeControl* b : engine->world().FindObjectsOfType<BikeControl>()) engine::Destroy(&b->gameObject());
@@ -72,7 +75,7 @@ struct Ride {
 // Six 1/60 s frames hold five 0.02 s physics steps: one iteration is five steps and what frames do.
 constexpr int kFrames = 6;
 constexpr int kSteps = 5;
-constexpr int kLap = 40;  // iterations: 4 s of riding, over the bumps and short of the ramps
+constexpr int kLap = 25;  // iterations: 2.5 s of riding, over the bumps and short of the ramps
 
 void RunRide(benchmark::State& state, Rider rider) {
   Ride ride(rider);
@@ -87,6 +90,7 @@ void RunRide(benchmark::State& state, Rider rider) {
       ride.bike->myRigidbody->setPosition(ride.start);
       ride.bike->myRigidbody->setRotation(ride.facing);
       ride.bike->myRigidbody->setVelocity(engine::Vec3(0.0f));
+      ride.bike->myRigidbody->setAngularVelocity(engine::Vec3(0.0f));
       if (rider == Rider::Ragdoll) ride.Throw();
       state.ResumeTiming();
     }

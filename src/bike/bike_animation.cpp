@@ -1,7 +1,10 @@
 // The rider's physics step (timer, air attitude, obstacle test, seat, animator parameters) and IK pass.
 #include "bike/bike_animation.h"
 
+#include <algorithm>
+
 #include "bike/bike_control.h"
+#include "bike/character_rip.h"
 #include "core/config.h"
 #include "platform/character_joint.h"
 #include "platform/component_registry.h"
@@ -36,6 +39,17 @@ constexpr float kGroundedHold = 2.0f;     // groundedTime after a grounded step;
 constexpr float kAirTurnRate = 0.25f;     // share of the way to the ground's attitude per second
 constexpr float kSlowFootSpeed = 30.0f;   // below this the left foot leaves its peg
 constexpr float kFullWeight = 50.0f;      // the template's hand weight; the animator clamps it to 1
+
+// A point's world position and rotation from one walk up its parents (the IK pass reads four a frame).
+void WorldPose(const engine::Transform& t, Vec3& position, engine::Quat& rotation) {
+  position = t.localPosition();
+  rotation = t.localRotation();
+  for (const engine::Transform* p = t.parent(); p; p = p->parent()) {
+    position = p->localRotation() * (p->localScale() * position) + p->localPosition();
+    rotation = p->localRotation() * rotation;
+  }
+  rotation = glm::normalize(rotation);
+}
 }  // namespace
 
 void BikeAnimation::Start() {
@@ -52,6 +66,8 @@ void BikeAnimation::SetupChar() {
   BikeScript = myBike ? myBike->gameObject().GetComponent<BikeControl>() : nullptr;
   RigidBike = myBike ? myBike->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
   animator = player->gameObject().GetComponent<engine::Animator>();
+  const CharacterRip* rip = myBike ? myBike->gameObject().GetComponent<CharacterRip>() : nullptr;
+  sitUp_ = rip ? engine::mathf::Clamp01(rip->sitUp) : 0.0f;
   if (animator) animator->SetIKListener(this);
   myPosition = player->localPosition();
   myRotation = player->localRotation();
@@ -87,6 +103,7 @@ void BikeAnimation::FixedUpdate() {
   if (timer != 0.0f) timer = MoveTowards(timer, 0.0f, dt);
   if (!bike->grounded) AirAttitude(dt);
   ObstacleTest();
+  if (timer == 0.0f && animator && animator->enabled() && BodyMeetsTrack()) Throw();
   if (timer == 0.0f) Seat();
   engine::Animator* anim = animator.get();
   if (!anim || !anim->enabled()) return;
@@ -103,6 +120,7 @@ void BikeAnimation::FixedUpdate() {
   anim->SetFloat("speed", speed);
   anim->SetFloat("right", steer);
   anim->SetBool("grounded", grounded);
+  anim->SetFloat("upright", sitUp_);
 }
 
 // The rider object's up is the direction turned onto the ground's normal: the bike levels to the slope it
@@ -132,6 +150,45 @@ void BikeAnimation::ObstacleTest() {
   if (BikeScript->speed <= kThrowSpeed) return;
   engine::Transform* struck = hit.transform();
   if (!struck || struck->root() == transform().root()) return;
+  Throw();
+}
+
+// Rays from the seat to each of the rider's limbs (their colliders' centres, one radius beyond): the seat
+// is on the bike, so a ray that meets the track on the way has a limb in it or touching it. Upright, the
+// bike's own wheels keep the rider clear, so the rays are only cast once it has tipped over.
+bool BikeAnimation::BodyMeetsTrack() {
+  if (!myBike || myBike->up().y >= kTippedOver) return false;
+  Vec3 seat = player->position();
+  bool met = false;
+  float deepest = 0.0f;
+  Vec3 lift(0.0f);
+  for (auto& c : colliders_) {
+    engine::Collider* collider = c.get();
+    if (!collider) continue;
+    engine::Collider::Shape shape = collider->shape();
+    Vec3 centre = collider->transform().TransformPoint(shape.center);
+    float radius = shape.kind == engine::Collider::Shape::Kind::Box
+                       ? 0.5f * std::min({shape.size.x, shape.size.y, shape.size.z})
+                       : shape.radius;
+    Vec3 along = centre - seat;
+    float length = glm::length(along);
+    if (length < 1e-4f) continue;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(seat, along / length, hit, length + radius, layerMask)) continue;
+    met = true;
+    // How far the limb's shape reaches past the surface it met.
+    float depth = radius - glm::dot(centre - hit.point, hit.normal);
+    if (depth > deepest) {
+      deepest = depth;
+      lift = hit.normal * depth;
+    }
+  }
+  // The ragdoll comes to life where the bones are; out of the track, so no body starts inside it.
+  if (met) player->setPosition(player->position() + lift);
+  return met;
+}
+
+void BikeAnimation::Throw() {
   if (player->parent()) {
     if (crashSound) crashSound->Play();
     player->SetParent(nullptr, true);
@@ -171,8 +228,11 @@ void BikeAnimation::OnAnimatorIK(int /*layerIndex*/) {
     a.SetIKPositionWeight(goal, p ? weight : 0.0f);
     a.SetIKRotationWeight(goal, p ? weight : 0.0f);
     if (!p) return;
-    a.SetIKPosition(goal, p->position());
-    a.SetIKRotation(goal, p->rotation());
+    Vec3 position;
+    engine::Quat rotation;
+    WorldPose(*p, position, rotation);
+    a.SetIKPosition(goal, position);
+    a.SetIKRotation(goal, rotation);
   };
   auto release = [&a](AvatarIKGoal goal) {
     a.SetIKPositionWeight(goal, 0.0f);

@@ -42,6 +42,9 @@ class BikeAnimation : public engine::Component, public engine::AnimatorIKListene
   static constexpr float kObstacleRay = 1.5f;   // m
   static constexpr float kThrowSpeed = 50.0f;   // speedometer units; strictly above throws the rider
   static constexpr float kSteerSpeed = 50.0f;   // the rider leans with the bars only above this
+  // The bike's up against the world's (cos of its tilt) below which the rider's body is checked against
+  // the track each step: tipped over or on its back, the seated rider would otherwise sink into it.
+  static constexpr float kTippedOver = 0.5f;
 
   void SetupChar();
   // true: the ragdoll is live (bones simulated and colliding); false: the animation owns the bones.
@@ -55,8 +58,13 @@ class BikeAnimation : public engine::Component, public engine::AnimatorIKListene
  private:
   void AirAttitude(float dt);
   void ObstacleTest();
+  // True (and the rider lifted clear) when a seated rider's body meets the track.
+  bool BodyMeetsTrack();
+  // Off the bike as a ragdoll, from the obstacle test or from meeting the track.
+  void Throw();
   void Seat();
 
+  float sitUp_ = 0.0f;  // the bike's sitting-up share, given to the animator as "upright"
   std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // the ragdoll's, found once
   std::vector<engine::Ref<engine::Collider>> colliders_;
   std::vector<engine::Ref<engine::CharacterJoint>> joints_;

@@ -4,5 +4,7 @@
 #include "platform/component_registry.h"
 
 void CharacterRip::Describe(engine::FieldTable<CharacterRip>& fields) {
-  fields.field("AllTranform", &CharacterRip::AllTranform).field("audioSource", &CharacterRip::audioSource);
+  fields.field("AllTranform", &CharacterRip::AllTranform)
+      .field("audioSource", &CharacterRip::audioSource)
+      .field("sitUp", &CharacterRip::sitUp);
 }

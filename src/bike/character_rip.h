@@ -13,4 +13,6 @@ class CharacterRip : public engine::Component {
   // the rider's ray checks start).
   std::array<engine::Ref<engine::Transform>, 6> AllTranform;
   engine::Ref<engine::GameObject> audioSource;  // the object carrying the crash sound
+  // 0..1: how far a rider sits up on this bike (a cruiser's high, near bars: 1); the rider's "upright".
+  float sitUp = 0.0f;
 };

@@ -1,6 +1,7 @@
 // The light bar's cycle and siren.
 #include "bike/police_lights.h"
 
+#include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/time.h"
 
@@ -11,7 +12,10 @@ void PoliceLights::Describe(engine::FieldTable<PoliceLights>& fields) {
       .field("policeAudioClips", &PoliceLights::policeAudioClips)
       .field("RedLights", &PoliceLights::RedLights)
       .field("BlueLights", &PoliceLights::BlueLights)
-      .field("onIntensity", &PoliceLights::onIntensity);
+      .field("onIntensity", &PoliceLights::onIntensity)
+      .field("lightBarModel", &PoliceLights::lightBarModel)
+      .field("redMaterial", &PoliceLights::redMaterial)
+      .field("blueMaterial", &PoliceLights::blueMaterial);
 }
 
 void PoliceLights::PutRandomClip() {
@@ -21,6 +25,13 @@ void PoliceLights::PutRandomClip() {
 }
 
 void PoliceLights::Start() {
+  if (lightBarModel) {
+    redIndex_ = lightBarModel->MaterialIndex(redMaterial);
+    blueIndex_ = lightBarModel->MaterialIndex(blueMaterial);
+    for (const std::string* material : {&redMaterial, &blueMaterial})
+      if (!material->empty() && lightBarModel->MaterialIndex(*material) < 0)
+        engine::Log("PoliceLights on '" + name() + "': the model has no material '" + *material + "'; it does not flash");
+  }
   if (policeAudioClips.empty() || !policeAudioSource) return;
   PutRandomClip();
   policeAudioSource->loop = true;
@@ -35,14 +46,28 @@ void PoliceLights::SetLights(std::vector<engine::Ref<engine::Light>>& lights, bo
   }
 }
 
+void PoliceLights::SetGlass(int material, bool lit) {
+  if (!lightBarModel || material < 0) return;
+  if (lit)
+    lightBarModel->ClearEmission(material);
+  else
+    lightBarModel->SetEmission(material, engine::Vec3(0.0f));
+}
+
+void PoliceLights::Show(bool red, bool blue) {
+  SetLights(RedLights, red);
+  SetLights(BlueLights, blue);
+  SetGlass(redIndex_, red);
+  SetGlass(blueIndex_, blue);
+}
+
 void PoliceLights::Update() {
   if (!activeLight) {
     if (policeAudioSource && !policeAudioSource->mute) {
       PutRandomClip();
       policeAudioSource->mute = true;
     }
-    SetLights(RedLights, false);
-    SetLights(BlueLights, false);
+    Show(false, false);
     return;
   }
   timer = engine::mathf::MoveTowards(timer, 0.0f, engine::Time::deltaTime() * time);
@@ -57,20 +82,17 @@ void PoliceLights::Update() {
   switch (lightNum) {
     case 1:
     case 3:
-      SetLights(RedLights, true);
-      SetLights(BlueLights, false);
+      Show(true, false);
       break;
     case 5:
     case 7:
-      SetLights(BlueLights, true);
-      SetLights(RedLights, false);
+      Show(false, true);
       break;
     case 2:
     case 4:
     case 6:
     case 8:
-      SetLights(RedLights, false);
-      SetLights(BlueLights, false);
+      Show(false, false);
       break;
     default:
       break;  // 9 to 12: the bar stays dark

@@ -1,11 +1,15 @@
 // PoliceLights: the flashing light bar and siren of a police bike, on the bike's root. With the bar on, a
 // 12-step cycle runs at `time` steps a second: red, dark, red, dark, blue, dark, blue, dark, four dark. With
-// it off every light is dark and the siren keeps playing muted.
+// it off every light is dark and the siren keeps playing muted. The bar's glass on the bike's model glows
+// with its lights: a lit colour shows the material's own glow, a dark one none.
 #pragma once
 
 #include <vector>
 
+#include <string>
+
 #include "platform/audio.h"
+#include "platform/model.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -20,6 +24,8 @@ class PoliceLights : public engine::Component {
   float timer = 0.0f;
   int lightNum = 0;
   float onIntensity = 6.0f;  // what a lit light of the bar shines with
+  engine::Ref<engine::Model> lightBarModel;  // the model that carries the bar's glass; none: lights only
+  std::string redMaterial, blueMaterial;     // the glass's materials on that model
 
   void Start() override;
   void Update() override;
@@ -27,4 +33,7 @@ class PoliceLights : public engine::Component {
  private:
   void PutRandomClip();
   void SetLights(std::vector<engine::Ref<engine::Light>>& lights, bool on);
+  void Show(bool red, bool blue);
+  void SetGlass(int material, bool lit);
+  int redIndex_ = -1, blueIndex_ = -1;  // of the glass materials on lightBarModel
 };

@@ -20,12 +20,12 @@ void Shining::Describe(engine::FieldTable<Shining>& fields) {
   fields.field("width", &Shining::width)
       .field("shiningTime", &Shining::shiningTime)
       .field("waitForSeconds", &Shining::waitForSeconds)
-      .field("image", &Shining::image)
-      .field("material", &Shining::material);
+      .field("image", &Shining::image);
 }
 
 void Shining::Awake() {
   if (!image) image = GetComponent<engine::Image>();
+  if (image && image->material.shader.empty()) image->material.shader = "shining";
 }
 
 void Shining::OnEnable() {
@@ -33,16 +33,23 @@ void Shining::OnEnable() {
   if (running_) BeginSweep();
 }
 
+// A sweep stopped half-way would leave its band standing on the picture.
+void Shining::OnDisable() {
+  if (engine::Material* material = target()) material->SetFloat(WidthId(), 0.0f);
+  running_ = false;
+}
+
 void Shining::BeginSweep() {
   t_ = 0.0f;
   waiting_ = false;
   waited_ = 0.0f;
-  material.SetFloat(WidthId(), width);
-  material.SetFloat(TimeId(), 0.0f);
+  target()->SetFloat(WidthId(), width);
+  target()->SetFloat(TimeId(), 0.0f);
 }
 
 void Shining::Update() {
-  if (!running_) return;
+  if (!running_ || !target()) return;
+  engine::Material& material = *target();
   float dt = engine::Time::deltaTime();
   if (waiting_) {
     waited_ += dt;

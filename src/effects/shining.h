@@ -1,5 +1,6 @@
 // Shining: a light band that sweeps across a menu picture every shiningTime seconds. It drives the
-// "_Width" and "_TimeController" inputs of its material (the "shining" effect shader draws the band).
+// "_Width" and "_TimeController" inputs of the picture's material, whose shader draws the band (the
+// "shining" effect shader when the picture names none).
 #pragma once
 
 #include "platform/render.h"
@@ -13,14 +14,14 @@ class Shining : public engine::Component {
   float shiningTime = 5.0f;   // seconds of one sweep
   float waitForSeconds = 0.0f;  // pause between sweeps; 0 pauses one frame
   engine::Ref<engine::Image> image;  // found on the same object when not set
-  engine::Material material;  // the picture's material
 
-  // The material the sweep drives: nullptr when there is no picture to shine on.
-  engine::Material* target() { return image ? &material : nullptr; }
+  // The material the sweep drives: the picture's; nullptr when there is no picture to shine on.
+  engine::Material* target() { return image ? &image->material : nullptr; }
   float t() const { return t_; }
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

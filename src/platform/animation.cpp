@@ -27,6 +27,14 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
   return glm::normalize(glm::slerp(a, b, t));
 }
 
+// Mixes a layer's rotation over the pose below by weight: the normalised straight line, with no
+// trigonometry. A weight says how much of a pose shows, not a pace to keep, and for postures of one rider
+// (well under 90 degrees apart) the line bends from the arc by less than a skin can show.
+Quat Blend(const Quat& a, const Quat& b, float t) {
+  Quat to = glm::dot(a, b) < 0.0f ? -b : b;
+  return glm::normalize(a + (to - a) * t);
+}
+
 // The channel's value at time t (clamped to its keys).
 Vec4 SampleChannel(const AnimationChannel& c, float t) {
   const auto& times = c.times;
@@ -78,7 +86,7 @@ void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose
         p.position = glm::mix(p.position, Vec3(v), w);
         break;
       case Path::Rotation:
-        p.rotation = w >= 1.0f ? AsQuat(v) : Slerp(p.rotation, AsQuat(v), w);
+        p.rotation = w >= 1.0f ? AsQuat(v) : Blend(p.rotation, AsQuat(v), w);
         break;
       case Path::Scale:
         p.scale = glm::mix(p.scale, Vec3(v), w);

@@ -77,10 +77,46 @@ Model::~Model() {
   if (Engine::exists()) std::erase(Enabled(), this);
 }
 
+int Model::MaterialIndex(std::string_view materialName) const {
+  if (!asset_) return -1;
+  for (size_t i = 0; i < asset_->materials.size(); ++i)
+    if (asset_->materials[i].name == materialName) return static_cast<int>(i);
+  return -1;
+}
+
+bool Model::SetEmission(std::string_view materialName, const Vec3& color) {
+  int index = MaterialIndex(materialName);
+  if (index < 0) return false;
+  SetEmission(index, color);
+  return true;
+}
+
+void Model::SetEmission(int material, const Vec3& color) {
+  if (!asset_ || material < 0 || static_cast<size_t>(material) >= asset_->materials.size()) return;
+  if (emission_.empty()) emission_.resize(asset_->materials.size());
+  Emission& e = emission_[static_cast<size_t>(material)];
+  if (!e.set) ++overrides_;
+  e = {true, color};
+}
+
+void Model::ClearEmission(int material) {
+  if (material < 0 || static_cast<size_t>(material) >= emission_.size()) return;
+  Emission& e = emission_[static_cast<size_t>(material)];
+  if (e.set) --overrides_;
+  e.set = false;
+}
+
+const Vec3* Model::EmissionOverride(int material) const {
+  if (material < 0 || static_cast<size_t>(material) >= emission_.size()) return nullptr;
+  const Emission& e = emission_[static_cast<size_t>(material)];
+  return e.set ? &e.color : nullptr;
+}
+
 void Model::Describe(FieldTable<Model>& fields) {
   fields.field("model", &Model::model).field("castShadows", &Model::castShadows)
       .field("drawDistance", &Model::drawDistance)
-      .field("sky", &Model::sky);
+      .field("sky", &Model::sky)
+      .field("tint", &Model::tint);
 }
 
 }  // namespace engine

@@ -28,6 +28,9 @@ class Model : public Component {
   // height), behind everything, unlit where its material glows, and faded into the fog's colour towards the
   // horizon so distant ground and sky meet without a step.
   bool sky = false;
+  // With alpha below 1 the model is drawn see-through (a ghost), every material's colour multiplied by this:
+  // after everything opaque, farthest first, writing no depth and throwing no shadow. At alpha 1 it is unused.
+  Vec4 tint{1.0f};
   static void Describe(FieldTable<Model>& fields);
 
   // Loads the model and builds its node tree under this object, once. Scene data calls it as soon as its
@@ -45,6 +48,18 @@ class Model : public Component {
   Transform* FindNode(std::string_view name) const;
   int nodeCount() const { return static_cast<int>(nodes_.size()); }
 
+  // A material's glow on this model alone, in place of the asset's own (sRGB): how a light bar flashes its
+  // glass. Other copies of the asset keep their glow. By name, false (and nothing set) when the model has no
+  // such material; by index (MaterialIndex), an index out of range is ignored. Setting allocates only the
+  // first time on a model.
+  bool SetEmission(std::string_view materialName, const Vec3& color);
+  void SetEmission(int material, const Vec3& color);
+  void ClearEmission(int material);
+  int MaterialIndex(std::string_view materialName) const;  // -1 when the model has none of that name
+  // The glow set for a material, nullptr when it draws with its own.
+  const Vec3* EmissionOverride(int material) const;
+  bool hasEmissionOverrides() const { return overrides_ > 0; }
+
   void OnDataRead() override { Build(); }
   void Awake() override;
   void OnEnable() override;
@@ -57,6 +72,12 @@ class Model : public Component {
   std::shared_ptr<const ModelAsset> asset_;
   std::string builtFrom_;
   std::vector<Ref<Transform>> nodes_;  // by node index
+  struct Emission {
+    bool set = false;
+    Vec3 color{0.0f};
+  };
+  std::vector<Emission> emission_;  // by material index, once one is set
+  int overrides_ = 0;               // materials with a glow of their own
 };
 
 }  // namespace engine

@@ -177,9 +177,12 @@ class Rigidbody : public Component {
     stepPoses_.fromPosition = transform().position();
     stepPoses_.fromRotation = transform().rotation();
   }
-  void RecordStepEnd() {
-    stepPoses_.toPosition = transform().position();
-    stepPoses_.toRotation = transform().rotation();
+  void RecordStepEnd() { RecordStepEnd(transform().position(), transform().rotation()); }
+  // The same with the pose the step has just written (a ragdoll's limbs hang deep in the tree: walking up
+  // it again for each was a good share of a thrown rider's cost).
+  void RecordStepEnd(const Vec3& position, const Quat& rotation) {
+    stepPoses_.toPosition = position;
+    stepPoses_.toRotation = rotation;
     stepPoses_.valid = true;
   }
 

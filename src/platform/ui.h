@@ -23,6 +23,7 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/overlay.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 
 namespace engine {
@@ -114,6 +115,9 @@ class Image : public Graphic {
   bool fillClockwise = true;
   float fillAmount = 1.0f;     // 0..1, drawn when type is Filled
   bool preserveAspect = false;
+  // With a shader, the picture is drawn through pass 0 of that effect shader (a light sweep, ...), fed with
+  // this material's inputs; without one it is drawn plainly.
+  Material material;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };

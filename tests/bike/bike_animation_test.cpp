@@ -83,6 +83,34 @@ TEST_F(BikeAnimationTest, ParametersFollowTheBikeAndTheLeftFootComesOffThePegWhe
   }
 }
 
+// The street bike's rider tucks in; the cruiser's and the police bike's sit up as far as their bars let the
+// hands stay on the grips.
+TEST_F(BikeAnimationTest, OnACruiserOrThePoliceBikeTheRiderSitsUpWithHisHandsOnTheBars) {
+  struct Case {
+    const char* bike;
+    float upright;
+  } cases[] = {{"bikes/Bike0", 0.0f}, {"bikes/Bike3", 0.7f}, {"bikes/BikePolice", 0.5f}};
+  float tuckedLean = 0.0f;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SpawnRider("", "riders/Rider0", c.bike)) << c.bike;
+    riderBike().accelFwd = 1.0f;
+    StepSeconds(1.0);
+    riderBike().NosBool = true;
+    StepSeconds(3.0);
+    ASSERT_GT(riderBike().speed, 30.0f) << c.bike;
+    EXPECT_FLOAT_EQ(animator().GetFloat("upright"), c.upright) << c.bike;
+    EXPECT_FLOAT_EQ(animator().LayerWeight("RideUpright"), c.upright) << c.bike;
+    // The back's lean from the bike's up, hips to head (degrees).
+    Vec3 back = glm::normalize(Bone("Armature/Root/Hips/Spine/Chest/Neck/Head")->position() -
+                               Bone("Armature/Root/Hips")->position());
+    float lean = glm::degrees(std::acos(std::clamp(glm::dot(back, riderBike().transform().up()), -1.0f, 1.0f)));
+    if (c.upright == 0.0f) tuckedLean = lean;
+    else EXPECT_LT(lean, tuckedLean - 10.0f) << c.bike << ": sits up";
+    EXPECT_LT(glm::length(Bone("Armature/Root/Hips/Spine/Chest/Shoulder.R/UpperArm.R/LowerArm.R/Hand.R")->position() -
+                          rider().IKPoints.rightHand->position()), 0.02f) << c.bike << ": hands on the bars";
+  }
+}
+
 TEST_F(BikeAnimationTest, GroundedParameterHoldsForAFifthOfASecondInTheAir) {
   ASSERT_TRUE(SpawnRider());
   StepSeconds(0.5);
@@ -194,6 +222,63 @@ TEST_F(BikeAnimationTest, RidingIntoAWallAtSpeedThrowsTheRiderAsARagdollAndReSea
   StepSeconds(0.5);
   EXPECT_LT(glm::length(Bone("Armature/Root/Hips/Spine/Chest/Shoulder.R/UpperArm.R/LowerArm.R/Hand.R")->position() -
                         rider().IKPoints.rightHand->position()), 0.03f) << "hands back on the bars";
+}
+
+// The lowest point of any of the rider's limb shapes, in world space (m).
+float LowestLimb(BikeAnimation& rider) {
+  float lowest = 1e9f;
+  for (auto* c : rider.gameObject().GetComponentsInChildren<engine::Collider>(true)) {
+    using Kind = engine::Collider::Shape::Kind;
+    engine::Collider::Shape s = c->shape();
+    engine::Quat q = c->transform().rotation();
+    Vec3 axes[3] = {q * Vec3(1, 0, 0), q * Vec3(0, 1, 0), q * Vec3(0, 0, 1)};
+    float reach = s.radius;  // how far the shape reaches below its centre
+    if (s.kind == Kind::Box) {
+      reach = 0.0f;
+      for (int i = 0; i < 3; ++i) reach += std::fabs(axes[i].y) * 0.5f * s.size[i];
+    } else if (s.kind == Kind::Capsule) {
+      reach += std::fabs(axes[s.direction].y) * std::max(0.0f, 0.5f * s.height - s.radius);
+    }
+    lowest = std::min(lowest, c->transform().TransformPoint(s.center).y - reach);
+  }
+  return lowest;
+}
+
+TEST_F(BikeAnimationTest, ABikeLandingOnItsBackThrowsTheRiderAndNoLimbSinksIntoTheGround) {
+  ASSERT_TRUE(SpawnRider());
+  StepSeconds(0.5);
+  HoldBike();
+  // On its back high in the air (the top of a loop, a flip): nothing to meet, so he stays on.
+  engine::Transform& bike = riderBike().transform();
+  engine::Quat onItsBack = engine::mathf::AngleAxis(180.0f, bike.forward()) * bike.rotation();
+  bike.SetPositionAndRotation(bike.position() + Vec3(0.0f, 2.5f, 0.0f), onItsBack);
+  StepSeconds(0.5);
+  ASSERT_FALSE(riderBike().crash) << "thrown with nothing below";
+  EXPECT_EQ(rider().transform().parent(), riderBike().bikeSetting.MainBody.get());
+
+  // Dropped: the first limb to reach the ground throws him, and none ever goes through it.
+  riderBike().SetGravity(true);
+  float lowest = 1e9f;
+  int steps = 0;
+  while (!riderBike().crash && steps++ < 120) {
+    Step();
+    if (!riderBike().crash) lowest = std::min(lowest, LowestLimb(rider()));
+  }
+  ASSERT_TRUE(riderBike().crash) << "still seated, lowest limb at " << lowest;
+  EXPECT_TRUE(RagdollLive());
+  EXPECT_FALSE(animator().enabled());
+  EXPECT_EQ(rider().transform().parent(), nullptr);
+  EXPECT_GT(lowest, -0.15f) << "sank into the ground before he was thrown";
+  // The ground gives under a limb that strikes it by at most a few centimetres, and pushes it back out.
+  float lowestThrown = 1e9f, lowestSettled = 1e9f;
+  for (int i = 0; i < 60 * 3; ++i) {
+    Step();
+    lowestThrown = std::min(lowestThrown, LowestLimb(rider()));
+    if (i >= 60 * 2) lowestSettled = std::min(lowestSettled, LowestLimb(rider()));
+  }
+  EXPECT_GT(lowestThrown, -0.08f) << "a thrown limb passed into the ground";
+  EXPECT_GT(lowestSettled, -0.03f) << "a limb rests inside the ground";
+  EXPECT_TRUE(riderBike().crash);
 }
 
 TEST_F(BikeAnimationTest, ADeadZoneCrashLeavesTheRiderParentedButSimulatedAndReSeatsHimAfterRestTime) {

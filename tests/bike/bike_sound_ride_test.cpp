@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "bike/bike_fixture.h"
+#include "bike/police_lights.h"
 #include "platform/audio.h"
 #include "app/subsystems.h"
 #include "platform/openal/openal_backend.h"
@@ -25,11 +27,13 @@ class BikeSoundRideTest : public testing_support::BikeFixture {
     app::SubsystemChoices choices;
     choices.audio = std::move(backend);
     Restart(std::move(choices));
-    ASSERT_NE(SpawnBike(), nullptr);
+    ASSERT_NE(SpawnBike(BikeTemplate()), nullptr);
     bike().controlMode = ControlMode::touch;
     bike().activeControl = true;
     bike().gameObject().AddComponent<engine::AudioListener>();  // the ride camera carries it in the game
   }
+
+  virtual std::string BikeTemplate() const { return "bikes/Bike0"; }
 
   // Steps `frames` frames, rendering each frame's output; returns the left channel.
   std::vector<float> Ride(int frames) {
@@ -152,6 +156,29 @@ TEST_F(BikeSoundRideTest, GearChangeSkidAndCrashAreHeardWhenTheyHappen) {
   EXPECT_GT(loudest, 3.0f * beforeCrash);
   std::printf("heard: standing %.4f, gear change %.3f, rolling %.3f, skid %.3f, before crash %.4f, crash %.3f\n", quiet,
               gearRms, rolling, skidRms, beforeCrash, loudest);
+}
+
+class PoliceSoundRideTest : public BikeSoundRideTest {
+ protected:
+  std::string BikeTemplate() const override { return "bikes/BikePolice"; }
+};
+
+TEST_F(PoliceSoundRideTest, TheSirenIsHeardWhileTheLightBarIsOnAndNotWhileItIsOff) {
+  auto* bar = bike().GetComponent<PoliceLights>();
+  ASSERT_NE(bar, nullptr);
+  MuteEngine(true);
+  Ride(2);
+  float on = Rms(Ride(60));
+  bar->activeLight = false;
+  Ride(2);
+  float off = Rms(Ride(30));
+  bar->activeLight = true;
+  Ride(2);
+  float again = Rms(Ride(30));
+  std::printf("heard: siren %.3f, bar off %.4f, bar on again %.3f\n", on, off, again);
+  EXPECT_GT(on, 0.02f) << "the siren, on its own";
+  EXPECT_LT(off, 0.002f) << "muted with the bar off";
+  EXPECT_GT(again, 0.02f);
 }
 
 }  // namespace

@@ -13,13 +13,14 @@ namespace testing_support {
 class RiderFixture : public CameraFixture {
  protected:
   // extra: more scene objects (walls) as JSON object entries, each followed by a comma.
-  bool SpawnRider(const std::string& extra = "", const std::string& rider = "riders/Rider0") {
+  bool SpawnRider(const std::string& extra = "", const std::string& rider = "riders/Rider0",
+                  const std::string& bike = "bikes/Bike0") {
     Clear();
     auto roots = Load(R"({"objects":[)" + extra + R"(
         {"name":"Ground","tag":"street","layer":"Track","position":[0,-0.5,0],
          "components":[{"type":"BoxCollider","size":[400,1,60]}]},
         {"name":"Main Camera","position":[-106,2,0],"components":[{"type":"Camera"},{"type":"BikeCamera"}]},
-        {"name":"Ride","position":[-100,0.9,0],"components":[{"type":"RideTestSetup","bikeTemplate":"bikes/Bike0",
+        {"name":"Ride","position":[-100,0.9,0],"components":[{"type":"RideTestSetup","bikeTemplate":")" + bike + R"(",
          "riderTemplate":")" + rider + R"(","timeReset":0}]}]})");
     if (roots.empty()) return false;
     for (auto* r : roots) spawned_.push_back(r);

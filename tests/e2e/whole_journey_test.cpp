@@ -94,9 +94,10 @@ TEST_F(WholeJourneyTest, FromTheSplashThroughTheGarageAndAStuntRideToTheRewardAn
   EXPECT_EQ(ui().txtCash->text, "250");
   EXPECT_FALSE(Shown(ui().BtnPlay));
 
-  // Walk with the joystick to the first stand (bike 0, owned from the start), behind and left of the spawn.
+  // Walk with the joystick to the first stand (bike 0, owned from the start), far left and behind the spawn,
+  // passing left of the second stand.
   engine::Joystick& stick = *garage().LeftJoystick;
-  stick.SetInput(engine::Vec2(-0.7f, 0.72f));
+  stick.SetInput(engine::Vec2(-0.85f, 0.53f));
   ASSERT_TRUE(StepUntil([&] { return Shown(ui().BtnPlay); }, 8)) << "the rider reached a stand";
   stick.Release();
   Step(5);

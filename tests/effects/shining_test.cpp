@@ -7,7 +7,7 @@
 
 namespace {
 
-float Prop(Shining& s, const char* name) { return s.material.GetFloat(engine::Shader::PropertyToID(name)); }
+float Prop(Shining& s, const char* name) { return s.target()->GetFloat(engine::Shader::PropertyToID(name)); }
 
 class ShiningTest : public testing_support::SceneFixture {};
 
@@ -39,7 +39,6 @@ TEST_F(ShiningTest, WithoutAPictureNothingIsDriven) {
   Shining& shine = *roots.at(0)->GetComponent<Shining>();
   StepSeconds(1.0);
   EXPECT_EQ(shine.target(), nullptr);
-  EXPECT_TRUE(shine.material.properties().empty());
   EXPECT_FLOAT_EQ(shine.t(), 0.0f);
 }
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "bike/bike_control.h"
+#include "bike/police_lights.h"
 #include "core/game_configration.h"
 #include "frontend/garage_scene_fixture.h"
 #include "frontend/loading.h"
+#include "ride/gameplay_manager.h"
 
 namespace garage_testing {
 namespace {
@@ -206,6 +209,37 @@ TEST_F(GarageTest, PlayThenTheStuntTabsSecondLevelStoresItAndLoadsTheStuntRide) 
   ASSERT_TRUE(Shown(ui().UILoading));
   for (int frame = 0; frame < 600 && Scene() != "Stuntmode"; ++frame) Step();
   EXPECT_EQ(Scene(), "Stuntmode");
+}
+
+// A player stored before the police bike came has four bikes in the list: the fifth is added unowned, its
+// stand sells it, and the ride it opens is on the police bike with its light bar.
+TEST_F(GarageTest, AnEarlierPlayerCanBuyThePoliceBikeAndRideIt) {
+  StorePlayer(8000, {3});
+  Open();
+  ASSERT_EQ(data().dataMotor.motos.size(), 5u);
+  EXPECT_FALSE(data().dataMotor.motos[4].Active);
+  EXPECT_TRUE(data().dataMotor.motos[3].Active) << "what was owned stays owned";
+  EXPECT_EQ(Stand(4).ID, 4);
+  Enter(4);
+  ASSERT_TRUE(Shown(ui().BtnBuy));
+  EXPECT_EQ(ui().txtCoin->text, "8000");
+  EXPECT_TRUE(Shown(ui().BtnReward));
+  garage().UnlockByCoin();
+  EXPECT_EQ(Wallet::Balance(), 0);
+  EXPECT_TRUE(data().dataMotor.motos[4].Active);
+  EXPECT_NE(StoredBikes().find("{\"ID\":4,\"Reward\":0,\"Active\":true}"), std::string::npos) << StoredBikes();
+  ui().OnClickPlayGame();
+  Click("Canvas/UISelectLevel/TabFree");
+  Click("Canvas/UISelectLevel/FreeLevels/Level1");
+  for (int frame = 0; frame < 600 && Scene() != "Freemode"; ++frame) Step();
+  ASSERT_EQ(Scene(), "Freemode");
+  Step(3);
+  ASSERT_TRUE(Config::gameplayManager);
+  EXPECT_EQ(Config::gameplayManager->bikeControll.size(), data().dataMotor.motos.size())
+      << "one bike template per entry of the shipped list";
+  auto bars = engine().world().FindObjectsOfType<PoliceLights>();
+  ASSERT_EQ(bars.size(), 1u) << "the ride is on the police bike";
+  EXPECT_TRUE(bars.front()->gameObject().GetComponent<BikeControl>());
 }
 
 TEST_F(GarageTest, BackGoesFromTheLevelsToTheGarageAndFromTheGarageToTheMenu) {

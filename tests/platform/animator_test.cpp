@@ -38,11 +38,8 @@ class AnimatorTest : public testing_support::SceneFixture {
 class AnimatorClipTest : public testing_support::SceneFixture {
  protected:
   void SetUp() override {
-    std::string error, text = testing_support::TestModelBuilder::Json();
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
-    ASSERT_TRUE(asset) << error;
-    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+    std::string error;
+    ASSERT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
     auto roots = Load(R"({"objects":[{"name":"Leg","components":[{"type":"Model","model":"models/leg.gltf"},
         {"type":"Animation"},{"type":"Animator","blendTime":0.5,"layers":[
           {"clip":"Bend","parameter":"lift","from":0,"to":1},

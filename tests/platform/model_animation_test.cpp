@@ -37,12 +37,7 @@ class ModelSceneTest : public testing_support::SceneFixture {
   }
   void SetUp() override {
     std::string error;
-    std::vector<std::uint8_t> bytes;
-    std::string text = testing_support::TestModelBuilder::Json();
-    bytes.assign(text.begin(), text.end());
-    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
-    ASSERT_TRUE(asset) << error;
-    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+    ASSERT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
   }
 
   engine::GameObject* LoadRider(const std::string& animation) {

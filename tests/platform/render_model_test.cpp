@@ -22,12 +22,8 @@ class RenderModelTest : public testing_support::GlSceneFixture {
   void SetUp() override {
     GlSceneFixture::SetUp();
     if (IsSkipped()) return;
-    std::string text = testing_support::TestModelBuilder::Json();
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     std::string error;
-    auto asset = engine::ReadGltfModelFromMemory(bytes, "models/leg.gltf", error);
-    ASSERT_TRUE(asset) << error;
-    engine::ModelLibrary::Get().Add("models/leg.gltf", asset);
+    ASSERT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
   }
   // The suit's colour: 0.25, 0.25, 1 linear is 128, 128, 255 on screen.
   static bool Suit(const Vec3& p) { return p.b > 240.0f && p.r > 110.0f && p.r < 145.0f; }
@@ -75,6 +71,32 @@ TEST_F(RenderModelTest, CopiesOfAModelDrawInOneCallPerMaterial) {
   for (int i = 0; i < 6; ++i) engine::Instantiate(*roots[2 + static_cast<size_t>(i)], Vec3(0, 3, 2.0f * i), engine::Quat(1, 0, 0, 0));
   Draw();
   EXPECT_EQ(renderer().stats().drawCalls, before);
+}
+
+TEST_F(RenderModelTest, AGlowSetOnOneCopyLeavesTheOtherCopiesAlone) {
+  // Dim light, so the glow decides the colour.
+  auto roots = Load(std::string(R"({"objects":[{"name":"Look","components":[{"type":"RenderSettings","fog":false,
+      "ambientIntensity":0.1,"skyColor":[1,1,1],"groundColor":[1,1,1]}]},)") + kCamera + R"(,
+      {"name":"Left","position":[1.6,0,0],"rotation":[0,180,0],"components":[{"type":"Model","model":"models/leg.gltf"}]},
+      {"name":"Right","rotation":[0,180,0],"components":[{"type":"Model","model":"models/leg.gltf"}]}]})");
+  ASSERT_EQ(roots.size(), 4u);
+  auto* right = roots[3]->GetComponent<engine::Model>();
+  // The lamp's triangle of each copy, turned to face the camera.
+  const Vec3 leftLamp(2.5f, 1.2f, 0), rightLamp(0.9f, 1.2f, 0);
+  Draw();
+  Vec3 leftBefore = PixelAt(leftLamp), rightBefore = PixelAt(rightLamp);
+  ASSERT_GT(rightBefore.r, rightBefore.b + 40.0f) << "the lamp's own orange glow";
+
+  EXPECT_FALSE(right->SetEmission("NoSuchGlass", Vec3(1.0f)));
+  ASSERT_TRUE(right->SetEmission("Glow", Vec3(0.0f, 0.2f, 1.0f)));
+  Draw();
+  Vec3 rightBlue = PixelAt(rightLamp);
+  EXPECT_GT(rightBlue.b, rightBlue.r + 40.0f) << "the copy glows blue now";
+  EXPECT_EQ(PixelAt(leftLamp), leftBefore) << "the other copy keeps the asset's glow";
+
+  right->ClearEmission(right->MaterialIndex("Glow"));
+  Draw();
+  EXPECT_EQ(PixelAt(rightLamp), rightBefore);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/model_asset.h"
+
 namespace testing_support {
 
 class TestModelBuilder {
@@ -137,5 +139,16 @@ class TestModelBuilder {
     return gltf;
   }
 };
+
+// Reads the test model and adds it to the current Engine's model library under path, so scene data can name
+// it; false, with the reader's words in error, when it does not read.
+inline bool AddTestModel(const std::string& path, std::string& error) {
+  std::string text = TestModelBuilder::Json();
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  auto asset = engine::ReadGltfModelFromMemory(bytes, path, error);
+  if (!asset) return false;
+  engine::ModelLibrary::Get().Add(path, asset);
+  return true;
+}
 
 }  // namespace testing_support

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/Motor.json, the garage: an open workshop yard with four bike stands, the walking
+"""Writes assets/scenes/Motor.json, the garage: an open workshop yard with five bike stands, the walking
 rider, the follow camera and the garage's screens. The settings, coin-offer, rating and loading panels are
 taken from the menu scene so both screens look alike. Run from the repository root."""
 import copy
@@ -9,9 +9,10 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCENES = os.path.join(ROOT, "assets", "scenes")
 
-BIKES = ["bike_street", "bike_sport", "bike_dirt", "bike_cruiser"]  # the ride's bike templates, by ID
-PRICES = [(0, 0), (1500, 3), (3000, 0), (5000, 5)]                       # (coins, videos) per bike ID
-PAINT = [(0.2, 0.75, 1.0), (1.0, 0.35, 0.2), (1.0, 0.75, 0.1), (0.65, 0.4, 1.0)]
+BIKES = ["bike_street", "bike_sport", "bike_dirt", "bike_cruiser", "bike_police"]  # the ride's bike templates, by ID
+PRICES = [(0, 0), (1500, 3), (3000, 0), (5000, 5), (8000, 8)]                       # (coins, videos) per bike ID
+PAINT = [(0.2, 0.75, 1.0), (1.0, 0.35, 0.2), (1.0, 0.75, 0.1), (0.65, 0.4, 1.0), (0.25, 0.45, 1.0)]
+STAND_STEP = 4.4  # m between stand centres along the yard
 RIDER_MODELS = ["rider_0", "rider_1", "rider_2", "rider_1"]           # menu riders 0..3
 LEVELS = 8
 UI = "GarageUI"
@@ -49,16 +50,22 @@ def call(method, argument=None, component="UIGarageManager", target=UI):
     return c
 
 
+# The light sweep the menu's call-to-action buttons carry.
+SHINE = {"type": "Shining", "width": 0.25, "shiningTime": 1.6, "waitForSeconds": 1.4}
+
+
 def button(name, anchor, pivot, pos, size, color, calls, icon=None, label=None, label_size=30, active=True,
-           label_name="Text"):
+           label_name="Text", shine=False):
     children = []
     if icon:
         children.append(fill("Icon", rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [44, 44]), image(icon, [1, 1, 1, 1])))
     if label is not None:
         shift = 24 if icon else 0
         children.append(fill(label_name, rect([0, 0], [1, 1], [0.5, 0.5], [shift, 0], [-2 * shift, 0]), text(label, label_size)))
-    return fill(name, rect(anchor, anchor, pivot, pos, size), image("button", color, True),
-                {"type": "Button", "onClick": calls}, children=children, active=active)
+    components = [rect(anchor, anchor, pivot, pos, size), image("button", color, True), {"type": "Button", "onClick": calls}]
+    if shine:
+        components.append(dict(SHINE))
+    return fill(name, *components, children=children, active=active)
 
 
 def box(name, pos, size, color, collider=True, rotation=None, texture=None, tiling=None, emissive=None, shape=0,
@@ -116,12 +123,12 @@ def set_pieces():
     for i, (x, z) in enumerate([(11.8, 3.5), (12.2, 2.7), (11.6, 1.9)]):
         pieces.append(box("Tyre%d" % (i + 1), [x, 0.15 + 0.0 * i, z], [0.7, 0.3, 0.7], [0.1, 0.1, 0.1], collider=False,
                           shape=1))
-    pieces.append({"name": "Stands", "components": [{"type": "CheckAvailableMotor"}], "children": [stand(i) for i in range(4)]})
+    pieces.append({"name": "Stands", "components": [{"type": "CheckAvailableMotor"}], "children": [stand(i) for i in range(len(BIKES))]})
     return fill("Garage", children=pieces)
 
 
 def stand(i):
-    x = -7.5 + 5 * i
+    x = STAND_STEP * (i - 0.5 * (len(BIKES) - 1))
     price, videos = PRICES[i]
     r, g, b = PAINT[i]
     children = [
@@ -221,7 +228,7 @@ def canvas(menu):
              {"type": "Joystick", "handle": "Canvas/UIController/Joystick/Handle"},
              children=[fill("Handle", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [90, 90]), image("circle", [1, 1, 1, 0.8]))]),
         button("BtnPlay", [1, 0], [1, 0], [-40, 40], [260, 96], [0.2, 0.72, 0.32, 1], [call("OnClickPlayGame")], icon="play",
-               label="PLAY", label_size=40, active=False),
+               label="PLAY", label_size=40, active=False, shine=True),
         button("BtnBuy", [1, 0], [1, 0], [-40, 150], [260, 76], [0.96, 0.6, 0.12, 1],
                [call("UnlockByCoin", component="GarageManager", target="GarageLogic")], icon="coin", label="0",
                label_size=30, active=False, label_name="txtCoin"),

@@ -15,6 +15,8 @@ using physics_detail::JointData;
 
 namespace {
 
+constexpr int kJointIterations = 6;
+
 void Part(PhysicsWorld::Impl& w, JointData& j) {
   if (!j.constraint) return;
   w.world.removeConstraint(j.constraint.get());
@@ -74,6 +76,9 @@ void PhysicsWorld::SyncJoints() {
                                                             JointFrame(rb.getCenterOfMassTransform(), pivot, along));
     float swing = c.swingLimit * mathf::kDeg2Rad, twist = c.twistLimit * mathf::kDeg2Rad;
     j->constraint->setLimit(swing, swing, twist, 0.9f, 0.3f, 1.0f);
+    // A limb's joint settles in fewer solver rounds than the world's default gives contacts; most of a
+    // thrown rider's cost was these rounds.
+    j->constraint->setOverrideNumSolverIterations(kJointIterations);
     w.world.addConstraint(j->constraint.get(), true);  // joined limbs never collide with each other
     j->bodyA = &ra;
     j->bodyB = &rb;

@@ -80,6 +80,7 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyData& b) {
       b.compound->updateChildTransform(static_cast<int>(i), btTransform(ToBt(c.localRotation), ToBt(origin)), false);
     }
     if (!b.children.empty()) b.compound->recalculateLocalAabb();
+    ChooseBodyShape(b);
     btTransform t = b.ObjectToBody(objPos, objRot);
     body.setCenterOfMassTransform(t);
     body.setInterpolationWorldTransform(t);
@@ -164,7 +165,10 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
       b.compound->updateChildTransform(static_cast<int>(i), btTransform(ToBt(lq), ToBt(origin)), false);
       shapesMoved = true;
     }
-    if (shapesMoved) b.compound->recalculateLocalAabb();
+    if (shapesMoved) {
+      b.compound->recalculateLocalAabb();
+      ChooseBodyShape(b);
+    }
     b.wheels.clear();
   }
 
@@ -315,6 +319,7 @@ void PhysicsWorld::Impl::SyncOut() {
     t.SetPositionAndRotation(p, q);
     b.writtenPosition = t.localPosition();
     b.writtenRotation = t.localRotation();
+    b.component->RecordStepEnd(p, q);
   }
 }
 

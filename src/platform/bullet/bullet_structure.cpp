@@ -3,6 +3,7 @@
 #include "platform/bullet/bullet_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -119,8 +120,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyData& b) {
   if (b.children.empty()) inertia = Vec3(0.1f * r.mass);
   b.computedInertia = glm::max(inertia, Vec3(1e-4f));
 
-  btCollisionShape* shape = b.children.empty() ? static_cast<btCollisionShape*>(&b.emptyShape) : b.compound.get();
-  b.body->setCollisionShape(shape);
+  ChooseBodyShape(b);
   if (!b.children.empty()) {
     b.body->setFriction(b.children.front()->component->friction);
     b.body->setRestitution(b.children.front()->component->bounciness);
@@ -133,6 +133,25 @@ void PhysicsWorld::Impl::RebuildBody(BodyData& b) {
   b.structureDirty = false;
   ApplyBodyFields(b);
   AddBodyToWorld(b);
+}
+
+// A body of one convex collider centred on its centre of mass, unturned (each limb of a ragdoll), collides
+// as that shape alone: through a compound every contact pays for a child lookup and a second algorithm.
+void PhysicsWorld::Impl::ChooseBodyShape(BodyData& b) {
+  btCollisionShape* wanted = b.children.empty() ? static_cast<btCollisionShape*>(&b.emptyShape) : b.compound.get();
+  if (b.children.size() == 1 && b.compound->getNumChildShapes() == 1) {
+    const btTransform& child = b.compound->getChildTransform(0);
+    btCollisionShape* only = b.compound->getChildShape(0);
+    btQuaternion q = child.getRotation();
+    bool centred = child.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.getW()) - 1.0f) < 1e-6f;
+    if (centred && only->isConvex()) wanted = only;
+  }
+  if (b.body->getCollisionShape() == wanted) return;
+  // Bullet keeps the pair algorithms it chose for the old shape; out and back in drops them.
+  bool wasIn = b.inWorld;
+  RemoveBodyFromWorld(b);
+  b.body->setCollisionShape(wanted);
+  if (wasIn) AddBodyToWorld(b);
 }
 
 void PhysicsWorld::Impl::Resolve() {

@@ -124,8 +124,9 @@ void RecordStepStart(World& w) {
 }
 
 void WritePoses(World& w) {
-  w.SyncOut();
-  for (BodyData* b : w.bodies) b->component->RecordStepEnd();
+  w.SyncOut();  // records the simulated bodies' poses itself
+  for (BodyData* b : w.bodies)
+    if (b->appliedKinematic || !b->inWorld) b->component->RecordStepEnd();
 }
 void CompareContacts(World& w) { w.CollectContacts(); }
 void DeliverContacts(World& w) { w.Deliver(); }

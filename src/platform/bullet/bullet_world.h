@@ -146,6 +146,8 @@ struct PhysicsWorld::Impl {
   // Structure: attach colliders to bodies, build shapes, add and remove world objects.
   void Resolve();
   void RebuildBody(physics_detail::BodyData& b);
+  // The compound, or its one child when that alone is the same shape (after the children changed).
+  void ChooseBodyShape(physics_detail::BodyData& b);
   void AddBodyToWorld(physics_detail::BodyData& b);
   void RemoveBodyFromWorld(physics_detail::BodyData& b);
   void BuildStandalone(physics_detail::ColliderData& c);

@@ -1,6 +1,7 @@
 // Effect shaders: loading, splitting into passes, binding material properties, and the full-screen draw.
 #include "platform/gl/gl_effects.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -46,22 +47,36 @@ bool GlEffects::Init(std::string& error) {
   return true;
 }
 
+bool GlEffects::LoadSource(const std::string& name, std::string& source) const {
+  if (const std::string* held = Shader::FindSource(name)) {
+    source = *held;
+    return true;
+  }
+  std::ifstream in(shaderDir_ + "/" + name + ".glsl");
+  if (!in) {
+    Log("renderer: no effect shader '" + name + "' (" + shaderDir_ + "/" + name + ".glsl); drawing plainly");
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  source = text.str();
+  return true;
+}
+
+std::vector<EffectBinding> EffectBindings(const GlProgram& program, std::initializer_list<std::string_view> skip) {
+  std::vector<EffectBinding> bindings;
+  for (const auto& u : program.uniforms()) {
+    if (std::find(skip.begin(), skip.end(), u.name) != skip.end()) continue;
+    bindings.push_back({u.location, u.type, Shader::PropertyToID(u.name)});
+  }
+  return bindings;
+}
+
 GlEffects::Effect& GlEffects::Find(const std::string& name) {
   if (auto it = effects_.find(name); it != effects_.end()) return it->second;
   Effect& effect = effects_[name];
   std::string source;
-  if (const std::string* held = Shader::FindSource(name)) {
-    source = *held;
-  } else {
-    std::ifstream in(shaderDir_ + "/" + name + ".glsl");
-    if (!in) {
-      Log("renderer: no effect shader '" + name + "' (" + shaderDir_ + "/" + name + ".glsl); copying plainly");
-      return effect;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    source = text.str();
-  }
+  if (!LoadSource(name, source)) return effect;
   std::vector<Pass> passes;
   int index = 0;
   for (const std::string& body : SplitPasses(source)) {
@@ -74,10 +89,7 @@ GlEffects::Effect& GlEffects::Find(const std::string& name) {
     }
     pass.mainTex = pass.program->Location("_MainTex");
     pass.texelSize = pass.program->Location("_MainTex_TexelSize");
-    for (const auto& u : pass.program->uniforms()) {
-      if (u.name == "_MainTex" || u.name == "_MainTex_TexelSize") continue;
-      pass.bindings.push_back({u.location, u.type, Shader::PropertyToID(u.name)});
-    }
+    pass.bindings = EffectBindings(*pass.program, {"_MainTex", "_MainTex_TexelSize"});
     passes.push_back(std::move(pass));
     ++index;
   }
@@ -85,35 +97,10 @@ GlEffects::Effect& GlEffects::Find(const std::string& name) {
   return effect;
 }
 
-void GlEffects::Run(const GlTexture& source, const GlTexture& destination, const Material* material, int pass,
-                    TextureLibrary& textures) {
-  const Pass* chosen = &copy_;
-  if (material && !material->shader.empty()) {
-    Effect& effect = Find(material->shader);
-    if (pass >= 0 && static_cast<size_t>(pass) < effect.passes.size()) {
-      chosen = &effect.passes[static_cast<size_t>(pass)];
-    } else if (!effect.passes.empty() && !effect.reportedPass) {
-      Log("renderer: effect shader '" + material->shader + "' has no pass " + std::to_string(pass) +
-          "; copying plainly");
-      effect.reportedPass = true;
-    }
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer());
-  glViewport(0, 0, destination.width(), destination.height());
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  chosen->program->Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, source.texture());
-  glUniform1i(chosen->mainTex, 0);
-  if (chosen->texelSize >= 0) {
-    float w = static_cast<float>(source.width()), h = static_cast<float>(source.height());
-    glUniform4f(chosen->texelSize, 1.0f / w, 1.0f / h, w, h);
-  }
-  int unit = 1;
-  for (const Binding& b : chosen->bindings) {
+void BindEffectInputs(const std::vector<EffectBinding>& bindings, const Material* material, TextureLibrary& textures,
+                      int firstUnit) {
+  int unit = firstUnit;
+  for (const EffectBinding& b : bindings) {
     const MaterialProperty* p = material ? material->FindProperty(b.property) : nullptr;
     if (!p) p = Shader::globals().FindProperty(b.property);
     if (b.type == GL_SAMPLER_2D) {
@@ -149,6 +136,36 @@ void GlEffects::Run(const GlTexture& source, const GlTexture& destination, const
     }
   }
   glActiveTexture(GL_TEXTURE0);
+}
+
+void GlEffects::Run(const GlTexture& source, const GlTexture& destination, const Material* material, int pass,
+                    TextureLibrary& textures) {
+  const Pass* chosen = &copy_;
+  if (material && !material->shader.empty()) {
+    Effect& effect = Find(material->shader);
+    if (pass >= 0 && static_cast<size_t>(pass) < effect.passes.size()) {
+      chosen = &effect.passes[static_cast<size_t>(pass)];
+    } else if (!effect.passes.empty() && !effect.reportedPass) {
+      Log("renderer: effect shader '" + material->shader + "' has no pass " + std::to_string(pass) +
+          "; copying plainly");
+      effect.reportedPass = true;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer());
+  glViewport(0, 0, destination.width(), destination.height());
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  chosen->program->Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source.texture());
+  glUniform1i(chosen->mainTex, 0);
+  if (chosen->texelSize >= 0) {
+    float w = static_cast<float>(source.width()), h = static_cast<float>(source.height());
+    glUniform4f(chosen->texelSize, 1.0f / w, 1.0f / h, w, h);
+  }
+  BindEffectInputs(chosen->bindings, material, textures, 1);
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   CountDraw();

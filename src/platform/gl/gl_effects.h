@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,19 @@ namespace engine::gl {
 // every pass; a text without such a line is a single pass.
 std::vector<std::string> SplitPasses(std::string_view source);
 
+// A uniform of an effect program fed from a material property (or the global one) of the same name.
+struct EffectBinding {
+  GLint location;
+  GLenum type;
+  int property;
+};
+// The program's uniforms other than those named in skip, as bindings.
+std::vector<EffectBinding> EffectBindings(const GlProgram& program, std::initializer_list<std::string_view> skip);
+// Sets each bound uniform from the material, else the globals; textures take units from firstUnit on (white
+// when unset). Leaves texture unit 0 active.
+void BindEffectInputs(const std::vector<EffectBinding>& bindings, const Material* material, TextureLibrary& textures,
+                      int firstUnit);
+
 class GlEffects {
  public:
   explicit GlEffects(std::string shaderDir) : shaderDir_(std::move(shaderDir)) {}
@@ -28,21 +42,18 @@ class GlEffects {
   GlEffects& operator=(const GlEffects&) = delete;
 
   bool Init(std::string& error);
+  // An effect shader's text, from memory or the shader folder; false (logged) when there is none.
+  bool LoadSource(const std::string& name, std::string& source) const;
   // Draws source into destination's framebuffer through the material's pass, or plainly. They must differ.
   void Run(const GlTexture& source, const GlTexture& destination, const Material* material, int pass,
            TextureLibrary& textures);
 
  private:
-  struct Binding {
-    GLint location;
-    GLenum type;
-    int property;
-  };
   struct Pass {
     std::unique_ptr<GlProgram> program;
     GLint mainTex = -1;
     GLint texelSize = -1;
-    std::vector<Binding> bindings;
+    std::vector<EffectBinding> bindings;
   };
   struct Effect {
     std::vector<Pass> passes;

@@ -30,6 +30,10 @@ constexpr float kMovingMargin = 1.3f;
 namespace key {
 constexpr std::uint64_t kTransparent = 1ull << 63, kSky = 1ull << 62;
 constexpr std::uint64_t kLights = 1ull << 1, kShadowed = 1ull << 0;
+// The parts of a model that glow with a colour of their own draw in batches of their own: bits 2..15 hold its number
+// in the frame's list of such models (1 up; 0 for none).
+constexpr int kOwnShift = 2;
+constexpr std::uint64_t kOwnLimit = 0x3fff;
 std::uint64_t Make(bool transparent, std::uint32_t model, int part, std::uint64_t flags) {
   return (transparent ? kTransparent : 0) | (static_cast<std::uint64_t>(model) << 32) |
          (static_cast<std::uint64_t>(part + 1) << 16) | flags;
@@ -170,6 +174,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
       part.doubleSided = material.doubleSided;
       part.tint = material.baseColor;
       part.emissive = material.emissive;
+      part.material = m < a.materials.size() ? static_cast<int>(m) : -1;
       part.smoothness = 1.0f - material.roughness;
       part.metallic = material.metallic;
       auto picture = [&](int image) -> GlTexture* {
@@ -225,6 +230,8 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   palette_.clear();
   instances_.clear();
   items_.clear();
+  tintedModels_.clear();
+  ownEmission_.clear();
   for (auto& list : casterItems_) list.clear();
   stillItems_.clear();
   still_.clear();
@@ -252,7 +259,9 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     float reach = m->drawDistance > 0.0f ? std::min(m->drawDistance, hidden) : hidden;
     bool beyond = !m->sky && glm::length(centre - eye) - radius > reach;
     bool visible = !beyond && (m->sky || frustum.Sees(centre, radius));
-    bool casts = !m->sky && shadows && m->castShadows && g.opaqueIndices > 0 && shadows->MayCast(centre, radius);
+    bool tinted = !m->sky && m->tint.a < 1.0f;
+    bool casts = !m->sky && !tinted && shadows && m->castShadows && g.opaqueIndices > 0 &&
+                 shadows->MayCast(centre, radius);
     // A still caster past its draw distance stays in the still picture, or every step of the camera past a
     // cone would redraw it; its shadow lies as far off as itself, in the fog.
     bool still = casts && !IsMover(m);
@@ -274,8 +283,19 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         items_.push_back({key::kSky | key::Make(false, g.id, static_cast<int>(p), 0), instance});
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
-      for (size_t p = 0; p < g.parts.size(); ++p)
-        items_.push_back({key::Make(g.parts[p].transparent, g.id, static_cast<int>(p), flags), instance});
+      if (tinted) {
+        tintedModels_.push_back({glm::length(centre - eye), instance, &g, m->tint, flags});
+        continue;
+      }
+      std::uint64_t own = 0;
+      if (m->hasEmissionOverrides() && ownEmission_.size() < key::kOwnLimit) {
+        ownEmission_.push_back(m);
+        own = static_cast<std::uint64_t>(ownEmission_.size()) << key::kOwnShift;
+      }
+      for (size_t p = 0; p < g.parts.size(); ++p) {
+        std::uint64_t partFlags = flags | (own && m->EmissionOverride(g.parts[p].material) ? own : 0);
+        items_.push_back({key::Make(g.parts[p].transparent, g.id, static_cast<int>(p), partFlags), instance});
+      }
     }
     if (casts) {
       Item caster{key::Make(false, g.id, -1, 0), instance};
@@ -295,6 +315,16 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   Group(items_, batches_);
   for (int c = 0; c < GlShadowMap::kCascades; ++c) Group(casterItems_[static_cast<size_t>(c)], casterBatches_[static_cast<size_t>(c)]);
   Group(stillItems_, stillBatches_);
+  // See-through models blend over what is behind them, so the far ones go first.
+  std::sort(tintedModels_.begin(), tintedModels_.end(),
+            [](const TintedModel& a, const TintedModel& b) { return a.distance > b.distance; });
+  tinted_.clear();
+  for (const TintedModel& t : tintedModels_) {
+    const int first = static_cast<int>(upload_.size());
+    upload_.push_back(instances_[t.instance]);
+    for (size_t p = 0; p < t.model->parts.size(); ++p)
+      tinted_.push_back({key::Make(true, t.model->id, static_cast<int>(p), t.flags), t.model, static_cast<int>(p), first, 1, t.tint});
+  }
   Stats().instances += static_cast<int>(items_.size());
   Stats().batches += static_cast<int>(batches_.size());
 
@@ -399,10 +429,12 @@ void GlModelPass::DrawShadowCasters(const GlShadowMap& map) {
 }
 
 void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures) {
-  auto kindOf = [](const Batch& b) {
+  auto kindOf = [kind](const Batch& b) {
+    if (kind == Kind::Tinted) return Kind::Tinted;
     return (b.key & key::kSky) ? Kind::Sky : (b.key & key::kTransparent) ? Kind::Transparent : Kind::Opaque;
   };
-  if (std::none_of(batches_.begin(), batches_.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
+  const std::vector<Batch>& batches = kind == Kind::Tinted ? tinted_ : batches_;
+  if (std::none_of(batches.begin(), batches.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
   LitPrograms& programs = kind == Kind::Sky ? skyLit_ : lit_;
   programs.Begin(frame);
   glActiveTexture(GL_TEXTURE2);
@@ -414,7 +446,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  if (kind == Kind::Transparent) {
+  if (kind == Kind::Transparent || kind == Kind::Tinted) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -423,7 +455,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glDepthFunc(GL_LEQUAL);
   }
   bool culling = true;
-  for (const Batch& b : batches_) {
+  for (const Batch& b : batches) {
     if (kindOf(b) != kind) continue;
     const Part& part = b.model->parts[static_cast<size_t>(b.part)];
     unsigned maps = (part.glowTexture ? lit::kGlowMap : 0u) | (part.surfaceTexture ? lit::kSurfaceMap : 0u);
@@ -443,8 +475,13 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glVertexAttrib4f(kNormal0, 0.0f, 0.0f, 0.0f, part.smoothness);
     glVertexAttrib4f(kNormal0 + 1, 0.0f, 0.0f, 0.0f, 1.0f);  // texture repeats: the model's own uv
     glVertexAttrib4f(kNormal0 + 2, 0.0f, 0.0f, 0.0f, 1.0f);
-    glVertexAttrib4fv(kTint, &part.tint.x);
-    glVertexAttrib4f(kEmissive, part.emissive.r, part.emissive.g, part.emissive.b, part.metallic);
+    const Vec4 tint = part.tint * b.tint;
+    glVertexAttrib4fv(kTint, &tint.x);
+    const Vec3* glow = nullptr;
+    if (auto own = static_cast<size_t>((b.key >> key::kOwnShift) & key::kOwnLimit); own > 0)
+      glow = ownEmission_[own - 1]->EmissionOverride(part.material);
+    const Vec3& emissive = glow ? *glow : part.emissive;
+    glVertexAttrib4f(kEmissive, emissive.r, emissive.g, emissive.b, part.metallic);
     if (part.doubleSided == culling) {
       culling = !part.doubleSided;
       culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
@@ -466,6 +503,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
 void GlModelPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) { Draw(Kind::Opaque, frame, textures); }
 void GlModelPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
   Draw(Kind::Transparent, frame, textures);
+  Draw(Kind::Tinted, frame, textures);
 }
 bool GlModelPass::DrawSky(const LitFrame& frame, TextureLibrary& textures) {
   if (std::none_of(batches_.begin(), batches_.end(), [](const Batch& b) { return (b.key & key::kSky) != 0; }))

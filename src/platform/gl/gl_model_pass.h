@@ -62,6 +62,7 @@ class GlModelPass {
     bool shiny = false;
     Vec4 tint{1.0f};
     Vec3 emissive{0.0f};
+    int material = -1;  // the asset's material index; -1 for the default white
     float smoothness = 0.0f;
     float metallic = 0.0f;
     GlTexture* texture = nullptr;         // null: white
@@ -99,6 +100,15 @@ class GlModelPass {
     int part;  // -1 for a shadow batch: every opaque triangle
     int first;
     int count;
+    Vec4 tint{1.0f};  // times the part's own: see-through models' colour and alpha
+  };
+  // A see-through model of this frame, drawn on its own, farthest first.
+  struct TintedModel {
+    float distance;  // from the camera, metres
+    std::uint32_t instance;
+    GpuModel* model;
+    Vec4 tint;
+    std::uint64_t flags;
   };
 
   struct Still {
@@ -114,7 +124,7 @@ class GlModelPass {
   void DrawCasterBatches(const std::vector<Batch>& batches, const Mat4& lightViewProj);
   void Group(std::vector<Item>& items, std::vector<Batch>& batches);
   void BindInstances(int first);
-  enum class Kind { Opaque, Transparent, Sky };
+  enum class Kind { Opaque, Transparent, Tinted, Sky };
   void Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures);
   static void Release(GpuModel& model);
 
@@ -131,8 +141,11 @@ class GlModelPass {
   std::vector<Mat4> palette_;
   std::vector<Instance> instances_, upload_;
   std::vector<Item> items_;
+  std::vector<const Model*> ownEmission_;  // this frame's models with a glow of their own, by key number - 1
   std::array<std::vector<Item>, GlShadowMap::kCascades> casterItems_;
   std::vector<Batch> batches_;
+  std::vector<TintedModel> tintedModels_;
+  std::vector<Batch> tinted_;  // one per part of each see-through model, farthest model first
   std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
   std::vector<Item> stillItems_;
   std::vector<Batch> stillBatches_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gl/gl_ui_materials.h"
 #include "platform/profile.h"
 #include "platform/shown_pose.h"
 
@@ -32,6 +33,7 @@ GlRenderer::~GlRenderer() {
   if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
   if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
   pool_.clear();
+  uiMaterials_.reset();
   imgui_.reset();
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -68,6 +70,7 @@ bool GlRenderer::Init() {
     error_ = "renderer: ImGui's SDL or OpenGL backend did not start";
     return false;
   }
+  uiMaterials_ = std::make_unique<GlUiMaterials>(effects_, textures_);
   return true;
 }
 

@@ -27,6 +27,8 @@ union SDL_Event;
 
 namespace engine::gl {
 
+class GlUiMaterials;
+
 // How edges are smoothed. Measured under Mesa's software rasteriser at 1280x720 (see the frame benchmark):
 // four-sample MSAA multiplies the rasteriser's depth and colour work on every pixel, a post-process filter
 // (FXAA) costs one extra pass over the picture, so the filter is the default.
@@ -112,6 +114,7 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   GLint fxaaTexel_ = -1;
   std::unique_ptr<GlTexture> frame_;
   std::unique_ptr<ImGuiLayer> imgui_;
+  std::unique_ptr<GlUiMaterials> uiMaterials_;  // UI pictures with a shader, while the UI draws here
   FpsOverlay fps_;
   std::vector<Pooled> pool_;
   std::vector<Camera*> cameras_;

@@ -79,7 +79,10 @@ void ImGuiLayer::Frame(const InputState& input, int drawableWidth, int drawableH
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();
   ImGui_ImplOpenGL3_RenderDrawData(data);
-  for (int i = 0; i < data->CmdListsCount; ++i) Stats().drawCalls += data->CmdLists[i]->CmdBuffer.Size;
+  // Callbacks (a picture's material and the reset after it) draw nothing themselves.
+  for (int i = 0; i < data->CmdListsCount; ++i)
+    for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer)
+      if (!command.UserCallback) ++Stats().drawCalls;
 }
 
 }  // namespace engine::gl

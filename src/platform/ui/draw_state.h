@@ -10,6 +10,7 @@
 
 #include "platform/ui.h"
 #include "platform/ui/fill_clip.h"
+#include "platform/ui/ui_material_hook.h"
 #include "platform/ui/text_layout.h"
 
 namespace engine {
@@ -33,6 +34,10 @@ struct UiSystem::DrawState {
   std::vector<Canvas*> order;
   std::vector<Hit> hits;
   std::vector<ui::ClipVertex> triangles, filled;
+  // Pictures drawn through their material, and the index of each one's callback command in the draw list
+  // (its user data is pointed at the entry once the list is complete and the vector no longer grows).
+  std::vector<ui::MaterialDraw> materialDraws;
+  std::vector<int> materialCommands;
   ui::FillScratch fillScratch;
   ui::TextLayout layout;
   float screenHeight = 720.0f;

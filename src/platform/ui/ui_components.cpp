@@ -64,7 +64,8 @@ void Image::Describe(FieldTable<Image>& fields) {
       .field("fillOrigin", &Image::fillOrigin)
       .field("fillClockwise", &Image::fillClockwise)
       .field("fillAmount", &Image::fillAmount)
-      .field("preserveAspect", &Image::preserveAspect);
+      .field("preserveAspect", &Image::preserveAspect)
+      .field("material", &Image::material);
 }
 
 void Text::Describe(FieldTable<Text>& fields) {

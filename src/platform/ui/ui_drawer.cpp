@@ -137,6 +137,8 @@ class UiPainter {
 
  private:
   void DrawImage(const Image& image, const Vec2& size, const ToScreen& screen, const Vec4& tint) {
+    bool shaded = !image.material.shader.empty() && ui::HasMaterialHook();
+    if (shaded) BeginMaterial(image.material, size, screen);
     int vertexStart = list_.VtxBuffer.Size, indexStart = list_.IdxBuffer.Size, commands = list_.CmdBuffer.Size;
     ImVec2 from(0.0f, 0.0f), to(size.x, size.y);
     if (image.preserveAspect) {  // the pictures are square
@@ -154,6 +156,16 @@ class UiPainter {
       ClipFill(list_, vertexStart, indexStart, commands, region, s_.triangles, s_.filled, s_.fillScratch);
     }
     screen.Apply(list_, vertexStart);
+    if (shaded) list_.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+  }
+
+  // The renderer's program for the material takes over from here to the reset after the picture.
+  void BeginMaterial(const Material& material, const Vec2& size, const ToScreen& screen) {
+    list_.AddCallback(&ui::RunMaterialHook, nullptr);  // the command before the fresh one it leaves open
+    s_.materialCommands.push_back(list_.CmdBuffer.Size - 2);
+    ImVec2 origin = screen(ImVec2(0.0f, 0.0f)), right = screen(ImVec2(size.x, 0.0f)), down = screen(ImVec2(0.0f, size.y));
+    s_.materialDraws.push_back({&material, origin, ImVec2(right.x - origin.x, right.y - origin.y),
+                                ImVec2(down.x - origin.x, down.y - origin.y)});
   }
 
   void DrawText(Text& text, const Vec2& size, const ToScreen& screen) {
@@ -276,6 +288,8 @@ void UiSystem::Draw(const overlay::OverlayFrame& frame) {
   int firstCommand = std::max(0, list.CmdBuffer.Size - 1);
   list.PushClipRect(ImVec2(-kFar, -kFar), ImVec2(kFar, kFar));
   s.hits.clear();
+  s.materialDraws.clear();
+  s.materialCommands.clear();
   UiPainter painter(s, list);
   for (Canvas* canvas : s.order) {
     Transform& root = canvas->transform();
@@ -283,6 +297,8 @@ void UiSystem::Draw(const overlay::OverlayFrame& frame) {
     painter.Object(canvas->gameObject(), -0.5f * canvas->size(), 0.5f * canvas->size(), parentWorld);
   }
   list.PopClipRect();
+  for (size_t i = 0; i < s.materialDraws.size(); ++i)
+    list.CmdBuffer[s.materialCommands[i]].UserCallbackData = &s.materialDraws[i];
   // Vertices are on the screen now: clip them to it like everything else.
   ImVec4 windowClip = list._CmdHeader.ClipRect;
   for (int i = firstCommand; i < list.CmdBuffer.Size; ++i)
