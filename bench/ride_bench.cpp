@@ -26,27 +26,13 @@
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
 #include "heap_count.h"
+#include "tape_on_bike.h"
 #include "ride/ride_tape.h"
 #include "ride/ride_tape_deck.h"
-
 
 namespace {
 
 const std::string kAssets = MOTORBIKE_ASSET_DIR;
-
-// Puts the tape deck on the ridden bike as the program's ride harness does: in its Start, right after the
-// ride set-up's, on the first frame of the scene.
-class TapeOnBike : public engine::Component {
- public:
-  RideTape* tape = nullptr;
-  std::size_t* position = nullptr;
-  void Start() override {
-    if (!Config::gameplayManager || !Config::gameplayManager->Bike) return;
-    auto& deck = Config::gameplayManager->Bike->gameObject().AddComponent<RideTapeDeck>();
-    deck.tape = tape;
-    deck.position = position;
-  }
-};
 
 // The ride's own cost: the scene is loaded before the clock starts; then every frame of the replay runs
 // headless (bike physics, camera, contacts, HUD, coin effects), and the game seconds it covers are compared

@@ -51,7 +51,12 @@ void ChangeCamera::Start() {
 }
 
 void ChangeCamera::CameraSlow() {
+  // The bike's wheels and body may all enter in one step; the zone plays once.
+  if (isSlow) return;
   engine::Log("Check Collider");
+  // With several zones in a level the ride camera must watch the running one, not the last one created,
+  // or it would chase the bike while this zone flies the camera out.
+  Config::changeCamera = this;
   // The bike the ride camera follows is the one the ride set-up spawned; it may be set up after our Start.
   if (!player && enableCam && enableCam->target) {
     player = enableCam->target;

@@ -5,10 +5,11 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/routines.h"
+#include "ride/i_collider_camera.h"
 
 class BikeCamera;
 
-class ChangeCamera : public engine::Component {
+class ChangeCamera : public engine::Component, public IColliderCamera {
  public:
   static void Describe(engine::FieldTable<ChangeCamera>& fields);  // for scene data and cloning
   bool isSlow = false;
@@ -23,7 +24,7 @@ class ChangeCamera : public engine::Component {
   engine::Ref<engine::Rigidbody> RigidPlayer;
 
   // The bike's contact with the zone calls this once, as it enters.
-  void CameraSlow();
+  void CameraSlow() override;
 
   void Awake() override;
   void Start() override;

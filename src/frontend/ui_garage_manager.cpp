@@ -7,6 +7,7 @@
 #include "core/game_configration.h"
 #include "core/manager.h"
 #include "frontend/garage_manager.h"
+#include "frontend/popup_actions.h"
 #include "frontend/rate_game.h"
 #include "frontend/wallet.h"
 #include "monetisation/ads_front.h"
@@ -162,31 +163,10 @@ void UIGarageManager::OnClickSetting() {
 }
 
 void UIGarageManager::OnClickCloseUI(engine::GameObject* panel) {
-  if (!panel) {
-    engine::Log("UIGarageManager: OnClickCloseUI names no panel");
-    return;
-  }
-  engine::Ref<engine::GameObject> target(panel);
-  ads::ShowAdUnit(
-      [target] {
-        if (engine::GameObject* p = target.get()) p->SetActive(false);
-      },
-      Constant::FA_CLOSEPOPUP);
+  popup_actions::CloseAfterAd(panel, "UIGarageManager");
 }
 
-void UIGarageManager::OnclickGetCoin(std::int32_t amount) {
-  engine::Ref<UIGarageManager> self(this);
-  ads::ShowRewardVideo(
-      [self, amount] {
-        Wallet::Add(amount);
-        UIGarageManager* ui = self.get();
-        if (!ui) return;
-        RateGame::OfferRating(ui->UIRate.get());
-        SetActive(ui->UIGetCoin, false);
-        ui->SetTextCash();
-      },
-      Constant::RW_GETCOIN);
-}
+void UIGarageManager::OnclickGetCoin(std::int32_t amount) { popup_actions::GetCoinByVideo(*this, amount); }
 
 void UIGarageManager::OnClickSelectionMode(std::int32_t index) {
   if (index == 0) Config::_Mode = MODE::FreeMode;

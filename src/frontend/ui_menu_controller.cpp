@@ -4,6 +4,7 @@
 #include "core/constant.h"
 #include "frontend/character_manager.h"
 #include "frontend/login_manager.h"
+#include "frontend/popup_actions.h"
 #include "frontend/rate_game.h"
 #include "frontend/ui_login7_day.h"
 #include "frontend/wallet.h"
@@ -116,16 +117,7 @@ void UIMenuController::OnClickSetting() {
 }
 
 void UIMenuController::OnClickCloseUI(engine::GameObject* panel) {
-  if (!panel) {
-    engine::Log("UIMenuController: OnClickCloseUI names no panel");
-    return;
-  }
-  engine::Ref<engine::GameObject> target(panel);
-  ads::ShowAdUnit(
-      [target] {
-        if (engine::GameObject* p = target.get()) p->SetActive(false);
-      },
-      Constant::FA_CLOSEPOPUP);
+  popup_actions::CloseAfterAd(panel, "UIMenuController");
 }
 
 void UIMenuController::OnClickDaily() { panel_switch::SetShown(UI7Day, true); }
@@ -162,19 +154,7 @@ void UIMenuController::OnclickGetFreeCoin(std::int32_t amount) {
       Constant::RW_GETFREECOIN);
 }
 
-void UIMenuController::OnclickGetCoin(std::int32_t amount) {
-  engine::Ref<UIMenuController> self(this);
-  ads::ShowRewardVideo(
-      [self, amount] {
-        Wallet::Add(amount);
-        UIMenuController* menu = self.get();
-        if (!menu) return;
-        RateGame::OfferRating(menu->UIRate.get());
-        panel_switch::SetShown(menu->UIGetCoin, false);
-        menu->SetTextCash();
-      },
-      Constant::RW_GETCOIN);
-}
+void UIMenuController::OnclickGetCoin(std::int32_t amount) { popup_actions::GetCoinByVideo(*this, amount); }
 
 engine::GameObject* UIMenuController::TopPopup() const {
   // The one drawn last is on top: rating over the coin offer over the login panel over the settings.

@@ -70,9 +70,16 @@ void TakeFloat(const char* key, float& field) {
 
 }  // namespace
 
-void RemoteConfigControl::Awake() { instance = this; }
+void RemoteConfigControl::Awake() {
+  // Readers ask for the policy for the whole run, long after the splash scene that holds it is gone; a
+  // later copy (the splash loaded again) leaves the first one in charge and does nothing.
+  if (instance && instance.get() != this) return;
+  instance = this;
+  engine::DontDestroyOnLoad(&gameObject());
+}
 
 void RemoteConfigControl::Start() {
+  if (instance.get() != this) return;
   engine::Ref<RemoteConfigControl> self(this);
   Service().CheckAndFixDependencies([self](engine::DependencyStatus status) {
     RemoteConfigControl* me = self.get();

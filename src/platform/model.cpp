@@ -115,7 +115,8 @@ const Vec3* Model::EmissionOverride(int material) const {
 void Model::Describe(FieldTable<Model>& fields) {
   fields.field("model", &Model::model).field("castShadows", &Model::castShadows)
       .field("drawDistance", &Model::drawDistance)
-      .field("sky", &Model::sky);
+      .field("sky", &Model::sky)
+      .field("tint", &Model::tint);
 }
 
 }  // namespace engine

@@ -28,6 +28,9 @@ class Model : public Component {
   // height), behind everything, unlit where its material glows, and faded into the fog's colour towards the
   // horizon so distant ground and sky meet without a step.
   bool sky = false;
+  // With alpha below 1 the model is drawn see-through (a ghost), every material's colour multiplied by this:
+  // after everything opaque, farthest first, writing no depth and throwing no shadow. At alpha 1 it is unused.
+  Vec4 tint{1.0f};
   static void Describe(FieldTable<Model>& fields);
 
   // Loads the model and builds its node tree under this object, once. Scene data calls it as soon as its

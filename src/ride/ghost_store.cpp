@@ -16,6 +16,10 @@ std::string GhostStore::File(MODE mode, int levelIndex) const {
   return (std::filesystem::path(folder_) / ("ghost_" + LevelName(mode, levelIndex) + ".json")).string();
 }
 
+std::string GhostStore::PosesFile(MODE mode, int levelIndex) const {
+  return (std::filesystem::path(folder_) / ("ghost_" + LevelName(mode, levelIndex) + ".poses")).string();
+}
+
 std::string GhostStore::EndKey(MODE mode, int levelIndex) { return "GhostEnd_" + LevelName(mode, levelIndex); }
 
 bool GhostStore::Save(MODE mode, int levelIndex, const RideTape& tape, const GhostEnd& end) const {
@@ -63,5 +67,35 @@ void GhostStore::Drop(MODE mode, int levelIndex, const std::string& reason) cons
   engine::Log("Ghost: dropped the recording of " + LevelName(mode, levelIndex) + ": " + reason);
   std::error_code ec;
   if (!folder_.empty()) std::filesystem::remove(File(mode, levelIndex), ec);
+  DropPoses(mode, levelIndex);
   engine::Prefs::DeleteKey(EndKey(mode, levelIndex));
+}
+
+bool GhostStore::SavePoses(MODE mode, int levelIndex, const GhostPoses& poses) const {
+  if (folder_.empty()) return false;
+  std::string error;
+  if (poses.Save(PosesFile(mode, levelIndex), error)) return true;
+  engine::Log("Ghost: " + error);
+  return false;
+}
+
+void GhostStore::DropPoses(MODE mode, int levelIndex) const {
+  std::error_code ec;
+  if (!folder_.empty()) std::filesystem::remove(PosesFile(mode, levelIndex), ec);
+}
+
+std::optional<GhostPoses> GhostStore::LoadPoses(MODE mode, int levelIndex) const {
+  RideTape tape;
+  if (!Load(mode, levelIndex, tape)) return std::nullopt;
+  const std::string file = PosesFile(mode, levelIndex);
+  std::error_code ec;
+  // A best kept before poses were kept has nothing to show yet; the next new best brings them.
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  GhostPoses poses;
+  std::string error;
+  if (!poses.Load(file, error)) {
+    Drop(mode, levelIndex, error);
+    return std::nullopt;
+  }
+  return poses;
 }

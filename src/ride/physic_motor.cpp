@@ -2,7 +2,6 @@
 
 #include "bike/bike_animation.h"
 #include "bike/bike_control.h"
-#include "bike/change_camera.h"
 #include "core/config.h"
 #include "core/constan_tag.h"
 #include "platform/component_registry.h"
@@ -25,11 +24,7 @@ void PhysicMotor::Awake() { Config::physicMotor = this; }
 void PhysicMotor::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& o = other.gameObject();
   // The interface calls come first and do not stop the tag's reaction.
-  if (auto* zone = o.GetComponent<IColliderCamera>()) {
-    zone->CameraSlow();
-  } else if (auto* slowMotion = o.GetComponent<ChangeCamera>()) {
-    slowMotion->CameraSlow();  // the bike folder's camera zone, the same contract
-  }
+  if (auto* zone = o.GetComponent<IColliderCamera>()) zone->CameraSlow();
   if (auto* finish = o.GetComponent<IWin>()) finish->CameraWin();
 
   if (o.CompareTag(ConstanTag::DEADZONE)) {

@@ -12,6 +12,7 @@
 #include "ride/best_times.h"
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
+#include "ride/ghost_ride.h"
 #include "ride/ghost_store.h"
 #include "ride/level_free_manager.h"
 #include "ride/level_par.h"
@@ -41,6 +42,8 @@ void RideProgress::Attach() {
   GameplayManager* gameplay = Config::gameplayManager.get();
   bike_ = gameplay ? gameplay->Bike.get() : nullptr;
   if (!bike_) return;
+  // The best ride's ghost, and this ride's poses in case it becomes the best.
+  if (!GetComponent<GhostRide>()) gameObject().AddComponent<GhostRide>();
   deck_ = bike_->GetComponent<RideTapeDeck>();
   if (!deck_) {
     deck_ = &bike_->gameObject().AddComponent<RideTapeDeck>();
@@ -172,5 +175,6 @@ void RideProgress::Finish() {
     if (ghosts.Load(mode, index, stored)) ghosts.Drop(mode, index, "the new best was ridden with a respawn");
     return;
   }
-  ghosts.Save(mode, index, tape, end);
+  if (ghosts.Save(mode, index, tape, end))
+    if (const GhostRide* ghost = GetComponent<GhostRide>()) ghost->KeepAsBest(ghosts, mode, index);
 }

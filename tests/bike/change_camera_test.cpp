@@ -1,6 +1,8 @@
 // Slow-motion zones and the bike switcher, on a real bike with the ride camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bike/bike_switch.h"
 #include "bike/camera_fixture.h"
 #include "bike/change_camera.h"
@@ -14,10 +16,10 @@ using engine::Vec3;
 
 class ChangeCameraTest : public testing_support::CameraFixture {
  protected:
-  ChangeCamera* AddZone(const std::string& fields) {
-    auto roots = AddObjects(R"({"objects":[{"name":"Zone","position":[-4990,1,0],"children":[
-        {"name":"View","position":[-4985,4,8]}],
-        "components":[{"type":"ChangeCamera","CameraPosition":"Zone/View",)" + fields + "}]}]}");
+  ChangeCamera* AddZone(const std::string& fields, const std::string& name = "Zone", float viewZ = 8.0f) {
+    auto roots = AddObjects(R"({"objects":[{"name":")" + name + R"(","position":[-4990,1,0],"children":[
+        {"name":"View","position":[-4985,4,)" + std::to_string(viewZ) + R"(]}],
+        "components":[{"type":"ChangeCamera","CameraPosition":")" + name + R"(/View",)" + fields + "}]}]}");
     return roots.empty() ? nullptr : roots[0]->GetComponent<ChangeCamera>();
   }
 };
@@ -59,6 +61,34 @@ TEST_F(ChangeCameraTest, AQuarterSpeedZoneOfOneGameSecondLastsFourRealSecondsThe
   StepSeconds(2.0);
   Vec3 pivot = engine::ShownPose::Position(bike().transform()) + Vec3(0.0f, cam().height, 0.0f);  // as drawn
   EXPECT_NEAR(glm::length(camTransform().position() - pivot), cam().distance, 0.05f) << "chase view again";
+}
+
+TEST_F(ChangeCameraTest, TheZoneTheBikeEntersIsTheOneTheRideCameraWatchesAndItPlaysOnce) {
+  ASSERT_NE(SpawnBikeAndCamera(), nullptr);
+  ChangeCamera* first = AddZone(R"("timeFollow":1,"timeSlow":0.5,"timeChange":0.25)", "First", 8.0f);
+  ChangeCamera* last = AddZone(R"("timeFollow":1,"timeSlow":0.5,"timeChange":0.25)", "Last", -8.0f);
+  ASSERT_TRUE(first && last);
+  auto rider = AddObjects(R"({"objects":[{"name":"Rider","children":[{"name":"Mesh"},{"name":"Hips"}]}]})");
+  rider[0]->transform().SetParent(&*bike().bikeSetting.MainBody, false);
+  cam().SetupCamera(&bike().transform(), &rider[0]->transform());
+  Step();
+  ASSERT_EQ(Config::changeCamera.get(), last) << "the last zone created registers";
+
+  // The contact handler knows zones only by their contract; the body and both wheels may enter together.
+  IColliderCamera& contract = *first;
+  const size_t logBefore = device().logLines.size();
+  contract.CameraSlow();
+  contract.CameraSlow();
+  EXPECT_EQ(std::count(device().logLines.begin() + static_cast<long>(logBefore), device().logLines.end(),
+                       std::string("Check Collider")), 1);
+  EXPECT_EQ(Config::changeCamera.get(), first);
+  StepSeconds(1.0);  // the 0.25 game s flight is over after 0.5 s
+  EXPECT_LT(glm::length(camTransform().position() - first->CameraPosition->position()), 1e-3f)
+      << "the ride camera left the position to the running zone";
+  StepSeconds(1.2);
+  EXPECT_FALSE(first->isSlow);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_TRUE(last->gameObject().activeSelf()) << "the zone not entered is still to come";
 }
 
 TEST_F(ChangeCameraTest, WithoutAZoneTheRideCameraTreatsSlowMotionAsNotRunning) {

@@ -351,6 +351,10 @@ TEST(ManagerKillTest, AKilledSaveNeverDamagesTheStoreNorLosesAReportedSave) {
       }
     }
     close(pipeEnds[1]);
+    // The kill lands while the child saves, never before its first save: a loaded machine may take longer
+    // than the random wait just to start it.
+    ASSERT_EQ(read(pipeEnds[0], &lastReported, sizeof lastReported), static_cast<ssize_t>(sizeof lastReported))
+        << "round " << round << ": the child ended before its first save";
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 120)(random)));
     kill(child, SIGKILL);
     int status = 0;

@@ -118,6 +118,20 @@ TEST_F(RemoteConfigControlTest, WithoutItsDependenciesNothingIsLoadedFetchedOrSe
   EXPECT_TRUE(Logged("Could not resolve all remote configuration dependencies: UnavailableMissing"));
 }
 
+TEST_F(RemoteConfigControlTest, TheFetchedPolicyOutlivesTheSplashSceneAndALaterCopyChangesNothing) {
+  config->server = {{"banner_enable", 0.0}, {"ads_interval", 45.0}};
+  Launch();
+  Load(R"({"objects":[{"name":"Menu"}]})", "Character");
+  Step(1);
+  EXPECT_EQ(RemoteConfigControl::BannerEnable(), 0) << "a remote banner-off holds after the splash is gone";
+  EXPECT_EQ(RemoteConfigControl::AdsInterval(), 45);
+  const size_t fetches = config->fetchExpiries.size();
+  Load(R"({"objects":[{"name":"Again","components":[{"type":"RemoteConfigControl"}]}]})", "Splash");
+  Step(2);
+  EXPECT_EQ(RemoteConfigControl::AdsInterval(), 45) << "the copy does not take over with its initial values";
+  EXPECT_EQ(config->fetchExpiries.size(), fetches) << "nor fetch again";
+}
+
 TEST_F(RemoteConfigControlTest, ReadersWithoutAComponentUseTheDefaultsAndTheSplashWaitIsBounded) {
   EXPECT_EQ(RemoteConfigControl::FullAdsEnable(), 1);
   EXPECT_EQ(RemoteConfigControl::BannerEnable(), 1);

@@ -1,7 +1,9 @@
 // The bike's contacts with the shipped levels' trigger objects: dead zones and their 2 s of game time, a dead
-// zone after the finish, coins, bottles, checkpoints, and the order of the two camera contracts.
+// zone after the finish, coins, bottles, checkpoints, a jump's slow-motion zone, and the order of the two
+// camera contracts.
 #include <gtest/gtest.h>
 
+#include "bike/change_camera.h"
 #include "platform/component_registry.h"
 #include "platform/time.h"
 #include "ride/i_collider_camera.h"
@@ -103,6 +105,22 @@ TEST_F(RideContactsTest, CoinsOnlyPlayTheirEffectBottlesTurnSolidCheckpointsMove
   for (engine::GameObject* cp : checkpoints) PutBikeAt(cp->transform().position() - engine::Vec3(0.0f, 1.0f, 0.0f));
   EXPECT_EQ(Config::physicMotor->CurrentPosition.get(), &checkpoints[1]->transform());
   EXPECT_FALSE(Config::physicMotor->Dead);
+}
+
+TEST_F(RideContactsTest, TheBikeRidingIntoAJumpsSlowMotionZoneSlowsTheGameAndTheCameraWatchesThatZone) {
+  StartRide(MODE::FreeMode, 4);  // the forest, with one jump
+  ChangeCamera* zone = nullptr;
+  for (engine::Transform* child : levels().itemlevelFree->transform().children()) {
+    if ((zone = child->gameObject().GetComponent<ChangeCamera>())) break;
+  }
+  ASSERT_NE(zone, nullptr);
+  ASSERT_TRUE(zone->CameraPosition);
+  const engine::Vec3 size = zone->GetComponent<engine::BoxCollider>()->size;
+  // Across the zone's near face, low down, as the bike comes up the kicker.
+  PutBikeAt(zone->transform().position() - engine::Vec3(size.x / 2.0f, size.y / 2.0f - 1.0f, 0.0f));
+  EXPECT_TRUE(zone->isSlow);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), zone->timeSlow);
+  EXPECT_EQ(Config::changeCamera.get(), zone);
 }
 
 TEST_F(RideContactsTest, AnObjectWithBothCameraContractsHasBothCalledCameraZoneFirst) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the two ride scenes, assets/scenes/Freemode.json and assets/scenes/Stuntmode.json: the HUD, the
-ride set-up and eight levels each, laid out along +X (the spawn heading) from the engine's shapes.
+ride set-up and eight levels each, laid out along +X (the spawn heading). What the rider sees of the road,
+the ramps and the half-pipes is the track kit (assets/models/kit_*.glb); what the bike rides on are plain
+boxes under them, which ride smoother than the kit's meshes would.
 
 Run from the repository root: python3 tools/levels/build_ride_scenes.py
 Levels are described below as lists of track pieces; edit them here, not in the JSON.
@@ -11,6 +13,10 @@ import os
 
 BOX, CYLINDER, SPHERE, CAPSULE, WEDGE, PLANE = range(6)
 ROAD_T = 1.0  # thickness of road boxes (m)
+KIT_ROAD_LENGTH = 10.0  # m, one kit road piece
+KIT_RAMP = (4.0, 1.5, 6.0)
+KIT_HALFPIPE_LENGTH = 16.0  # m  # m, the kit ramp's width, rise and run
+SLOW_JUMP_RISE = 2.0  # m; jumps from this high get a slow-motion camera zone
 
 
 def r(v):
@@ -75,14 +81,30 @@ class Level:
     def road_color(self):
         return self.theme["road"]
 
-    def straight(self, length, texture=None, color=None):
-        c = color or self.road_color()
-        tex = texture or self.theme.get("texture")
+    def straight(self, length, visible=True):
+        """A flat stretch; the kit's road (or, on dirt, its dirt ground) is laid in pieces of about 10 m."""
+        kids = self.road_pieces(length) if visible else []
         self.items.append(obj(self.id("Road"), (self.x + length / 2, self.y - ROAD_T / 2, 0), [
-            {"type": "BoxCollider", "size": [r(length), ROAD_T, self.width]},
-            mesh(BOX, (length, ROAD_T, self.width), c, tex, [0.25, 0.25] if tex else None, shadows=False)],
-            tag=self.theme["surface"], layer="Track"))
+            {"type": "BoxCollider", "size": [r(length), ROAD_T, self.width]}],
+            tag=self.theme["surface"], layer="Track", children=kids))
         self.x += length
+
+    def road_pieces(self, length):
+        # Children of the road box, whose centre sits half a box below the top.
+        count = max(1, math.ceil(length / KIT_ROAD_LENGTH - 0.2))
+        piece = length / count
+        kids = []
+        for i in range(count):
+            start = -length / 2 + i * piece
+            if self.theme["surface"] == "dirt":
+                # The dirt ground tile is a plane about its centre; a hair above the box top, which is not drawn.
+                kids.append(obj(f"Dirt {i}", (start + piece / 2, ROAD_T / 2 + 0.01, 0), [model("ground_dirt")],
+                                scale=(piece / 20, 1, self.width / 20)))
+            else:
+                # The road piece runs along its +Z from the middle of its start edge; turned to run along +X.
+                kids.append(obj(f"Piece {i}", (start, ROAD_T / 2, 0), [model("road_straight")], rot=(0, 90, 0),
+                                scale=(self.width / 8, 1, piece / KIT_ROAD_LENGTH)))
+        return kids
 
     def ramp(self, length, degrees, color=None):
         """A straight slope; positive degrees climb. Its top runs from (x, y) to the far end."""
@@ -91,9 +113,13 @@ class Level:
         mx, my = self.x + dx / 2, self.y + dy / 2
         cx, cy = mx + math.sin(a) * ROAD_T / 2, my - math.cos(a) * ROAD_T / 2
         self.items.append(obj(self.id("Ramp"), (cx, cy, 0), [
-            {"type": "BoxCollider", "size": [r(length), ROAD_T, self.width]},
-            mesh(BOX, (length, ROAD_T, self.width), color or self.theme["ramp"], shadows=False)],
+            {"type": "BoxCollider", "size": [r(length), ROAD_T, self.width]}],
             rot=(0, 0, degrees), tag=self.theme["surface"], layer="Track"))
+        # The kit's wedge, stretched to the slope: it stands on the low end and rises towards the high one.
+        w, h, run = KIT_RAMP
+        low_x, low_y = (self.x, self.y) if dy >= 0 else (self.x + dx, self.y + dy)
+        self.items.append(obj(self.id("Ramp Look"), (low_x, low_y, 0), [model("ramp", shadows=True)],
+                              rot=(0, 90 if dy >= 0 else -90, 0), scale=(self.width / w, abs(dy) / h, dx / run)))
         self.x += dx
         self.y += dy
 
@@ -111,7 +137,7 @@ class Level:
         up = rise / math.sin(math.radians(degrees))
         self.ramp(up, degrees)
         x0 = self.x
-        self.straight(length, color=self.theme["ramp"])
+        self.straight(length)
         self.pillar_under(x0, self.x, self.theme["block"])
         self.ramp(up, -degrees)
 
@@ -123,6 +149,8 @@ class Level:
         x0 = self.x
         self.pillar_under(x0 - 2.0, x0, self.theme["block"])
         gx = self.x
+        if rise >= SLOW_JUMP_RISE:
+            self.slow_zone(gx, self.y, gap)
         self.x += gap
         self.y -= drop
         if pit:
@@ -131,6 +159,46 @@ class Level:
             depth = max(0.4, self.y - 0.4 - gy)
             self.dead_zone(gx + gap / 2, gy + depth / 2, gap, depth, visible=self.theme.get("pit"))
         self.ramp(self.y / math.sin(math.radians(landing)), -landing)
+
+    def slow_zone(self, lip_x, lip_y, gap, time_follow=0.9, time_slow=0.3, time_change=0.4):
+        """A slow-motion camera zone at a jump's lip: the camera flies out to the side of the gap and watches
+        the flight. The times are game seconds, so the flight lasts time_follow / time_slow real seconds."""
+        name = self.id("SlowZone")
+        self.items.append(obj(name, (lip_x - 0.5, lip_y + 2.0, 0), [
+            {"type": "BoxCollider", "isTrigger": True, "size": [3.0, 5.0, self.width]},
+            {"type": "ChangeCamera", "CameraPosition": f"Levels/{self.name}/{name}/CameraPosition",
+             "timeFollow": time_follow, "timeSlow": time_slow, "timeChange": time_change}],
+            children=[obj("CameraPosition", (gap / 2 + 0.5, 2.5, self.width / 2 + 7.0))]))
+
+    def halfpipe(self, pieces=2, coins=True):
+        """The kit's half-pipe laid along the track: a 4 m floor between walls of radius 3.5 m. The bike rides
+        a box floor and, on each wall, six slabs along chords of its curve."""
+        length = KIT_HALFPIPE_LENGTH * pieces
+        x0 = self.x
+        name = self.id("HalfPipe")
+        kids = [obj(f"Piece {i}", (-length / 2 + i * KIT_HALFPIPE_LENGTH, 0, 0), [model("halfpipe", shadows=True)],
+                    rot=(0, 90, 0)) for i in range(pieces)]
+        steps = 6
+        for side in (-1, 1):
+            for k in range(steps):
+                a0, a1 = math.radians(90 * k / steps), math.radians(90 * (k + 1) / steps)
+                z0, y0 = 2.0 + 3.5 * math.sin(a0), 3.5 * (1 - math.cos(a0))
+                z1, y1 = 2.0 + 3.5 * math.sin(a1), 3.5 * (1 - math.cos(a1))
+                chord = math.hypot(z1 - z0, y1 - y0)
+                slope = math.atan2(y1 - y0, z1 - z0)
+                t = 0.4
+                # Below the chord by half the slab, so the slab's top face is the chord.
+                cz = (z0 + z1) / 2 - (-math.sin(slope)) * t / 2
+                cy = (y0 + y1) / 2 - math.cos(slope) * t / 2
+                kids.append(obj(f"Wall {'L' if side < 0 else 'R'} {k}", (0, cy, side * cz), [
+                    {"type": "BoxCollider", "size": [r(length), t, r(chord)]}],
+                    rot=(-side * math.degrees(slope), 0, 0), tag="street", layer="Track"))
+        self.items.append(obj(name, (x0 + length / 2, self.y, 0), children=kids))
+        self.straight(length, visible=False)  # the floor
+        if coins:
+            # A row up each wall, for a rider who weaves from side to side.
+            for side, at in ((1, x0 + 6), (-1, x0 + length / 2 + 4)):
+                self.coins(3, 3.0, z=side * 4.2, height=1.6, at=at)
 
     def bumps(self, count, spacing=6.0, diameter=4.0, sunk=1.88):
         for i in range(count):
@@ -254,7 +322,26 @@ def lamp(level, x, z, i, j):
     head = [mesh(SPHERE, (0.6, 0.4, 0.6), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6])]
     kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28), shadows=False)]),
             obj("Head", (0, 6.1, -math.copysign(0.6, z)), head)]
+    if level.theme.get("night"):
+        # The light that pools on the road sits lower than the head and just inside the kerb: a short range
+        # then lights the road brightly under the lamp and little else, and the renderer pays per lit pixel.
+        inward = abs(z) - (level.width / 2 - 0.5)
+        kids.append(obj("Pool", (0, 3.5, -math.copysign(inward, z)), [
+            {"type": "Light", "lightType": 1, "color": level.theme.get("lampcolor", [1.0, 0.85, 0.6]),
+             "intensity": 4.0, "range": 7.5}]))
     return obj(level.id("Lamp"), (x, gy, z), children=kids)
+
+
+def lamp_row(level, step, seed=1):
+    """Street lamps down the road, one side then the other, leaving darker road between the pools."""
+    out = []
+    x, i = 0.0, 0
+    while x < level.x:
+        j = ((i * 7919 + seed * 104729) % 97) / 97.0
+        out.append(lamp(level, x, (1 if i % 2 == 0 else -1) * (5.5 + j * 1.5), i, j))
+        x += step
+        i += 1
+    return out
 
 
 def cone(level, x, z, i, j):
@@ -305,7 +392,7 @@ def level_object(level, index, mode_name):
 # autopilot at full throttle); the par times are three, two and one star from these.
 REFERENCE_TIMES = {
     "Freemode": [9.18, 13.02, 13.28, 11.90, 13.28, 14.02, 14.78, 17.56],
-    "Stuntmode": [8.66, 13.28, 9.46, 12.26, 14.76, 14.60, 17.22, 16.74],
+    "Stuntmode": [8.66, 13.28, 11.42, 12.26, 16.52, 14.60, 19.90, 16.74],
 }
 
 
@@ -414,7 +501,7 @@ def free_levels():
     l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.table(25, 2.0)
     l.straight(40); l.finish()
     l.items += side_rows(l, building, 0, l.x, 26, 20, 4)
-    l.items += side_rows(l, lamp, 0, l.x, 40, 5.5)
+    l.items += lamp_row(l, 32)
     out.append(l)
     return out
 
@@ -426,11 +513,11 @@ def stunt_levels():
     plan = [
         ("Level 1", YARD, 120, 360, [("s", 90), ("c", 6), ("jump", 1.5, 4.0), ("s", 40), ("cp",), ("jump", 1.5, 5.0), ("s", 40)], container),
         ("Level 2", dict(YARD, ramp=(0.2, 0.6, 0.9)), 180, 540, [("s", 90), ("table", 25, 2.5), ("s", 30), ("cp",), ("c", 6), ("jump", 2.0, 6.0), ("s", 30), ("table", 20, 3.0), ("s", 40)], container),
-        ("Level 3", ROOFTOP, 240, 720, [("s", 100), ("c", 6), ("jump", 2.2, 5.0, False, 1.3), ("s", 30), ("cp",), ("jump", 2.6, 6.0, False, 1.7), ("s", 40)], building),
+        ("Level 3", ROOFTOP, 240, 720, [("s", 100), ("c", 6), ("jump", 2.2, 5.0, False, 1.3), ("s", 30), ("cp",), ("hp", 2), ("s", 30), ("jump", 2.6, 6.0, False, 1.7), ("s", 40)], building),
         ("Level 4", QUARRY, 300, 900, [("s", 110), ("c", 8), ("jump", 3.0, 7.0, True, 2.2), ("s", 30), ("bumps", 4), ("cp",), ("s", 40), ("jump", 3.0, 7.5, True, 2.2), ("s", 40)], rock),
-        ("Level 5", PIER, 360, 1080, [("s", 130), ("c", 6), ("jump", 3.0, 6.5, False, 1.8), ("s", 30), ("cp",), ("table", 25, 3.0), ("s", 30), ("jump", 3.5, 7.0, False, 2.0), ("s", 40)], container),
+        ("Level 5", PIER, 360, 1080, [("s", 130), ("c", 6), ("jump", 3.0, 6.5, False, 1.8), ("s", 30), ("cp",), ("hp", 2), ("s", 20), ("table", 25, 3.0), ("s", 30), ("jump", 3.5, 7.0, False, 2.0), ("s", 40)], container),
         ("Level 6", CANYON, 420, 1260, [("s", 140), ("jump", 3.5, 9.0, True, 2.7), ("s", 40), ("c", 6), ("cp",), ("bumps", 5), ("s", 40), ("jump", 4.0, 9.0, True, 3.2), ("s", 40)], rock),
-        ("Level 7", ARENA, 480, 1440, [("s", 150), ("c", 6), ("jump", 4.0, 8.0, True, 2.0), ("s", 40), ("cp",), ("table", 25, 3.0), ("s", 40), ("jump", 4.0, 8.5, True, 2.0), ("s", 30), ("c", 6), ("s", 30)], fence),
+        ("Level 7", ARENA, 480, 1440, [("s", 150), ("c", 6), ("jump", 4.0, 8.0, True, 2.0), ("s", 40), ("cp",), ("hp", 3), ("s", 30), ("table", 25, 3.0), ("s", 40), ("jump", 4.0, 8.5, True, 2.0), ("s", 30), ("c", 6), ("s", 30)], fence),
         ("Level 8", SKY, 600, 1800, [("s", 160), ("c", 6), ("jump", 4.5, 8.5, False, 2.2), ("s", 40), ("cp",), ("bumps", 4), ("s", 40), ("jump", 4.5, 9.0, False, 2.2), ("s", 30), ("c", 8), ("s", 30)], rock),
     ]
     for name, theme, coin, bonus, steps, deco in plan:
@@ -451,10 +538,12 @@ def stunt_levels():
                 l.table(st[1], st[2])
             elif k == "bumps":
                 l.bumps(st[1], 6)
+            elif k == "hp":
+                l.halfpipe(st[1])
         l.finish()
         l.items += side_rows(l, deco, 0, l.x, 16, 16, 5)
         if theme.get("night"):
-            l.items += side_rows(l, lamp, 0, l.x, 20, 5.5, seed=5)
+            l.items += lamp_row(l, 32, seed=5)
         out.append(l)
     return out
 

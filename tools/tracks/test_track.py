@@ -54,6 +54,12 @@ dressing = []
 # Road: straight pieces run along the model's +z; turned to the track's +x. Ten metres each.
 for i in range(-4, 54):
     dressing.append(kit(f"Road {i}", "road_straight", (10.0 * i, 0.0, 0.0), 90, shadows=False))
+# The table-top carries the road and its lines, a centimetre above the collider's top (3 m) so the two never
+# fight over one depth; a little narrower than the table, so the pieces' kerbs stay inside its sides.
+for x in (150, 160, 170):
+    top = kit(f"Table Road {x}", "road_straight", (float(x), 3.01, 0.0), 90, shadows=False)
+    top["scale"] = [0.98, 1, 1]
+    dressing.append(top)
 # Barriers at the jumps, on both edges.
 for x in list(range(128, 206, 3)) + list(range(276, 332, 3)):
     for side in (-1, 1):

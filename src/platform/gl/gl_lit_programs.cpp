@@ -34,11 +34,14 @@ bool LitPrograms::Build(unsigned features, std::string& error) {
   p.lightPosition = p.program.Location("uLightPosition");
   p.lightColor = p.program.Location("uLightColor");
   p.lightDirection = p.program.Location("uLightDirection");
-  // Texture units never change: the surface's picture on 0, the shadow map on 1, a model's palette on 2.
+  // Texture units never change: the surface's picture on 0, the shadow map on 1, a model's palette on 2, its
+  // glow picture on 3 and its metallic-roughness picture on 4.
   p.program.Use();
   glUniform1i(p.program.Location("uTexture"), 0);
   glUniform1i(p.program.Location("uShadowMap"), 1);
   glUniform1i(p.program.Location("uPalette"), 2);
+  glUniform1i(p.program.Location("uGlowMap"), kGlowMapUnit);
+  glUniform1i(p.program.Location("uSurfaceMap"), kSurfaceMapUnit);
   glUseProgram(0);
   return true;
 }
@@ -51,10 +54,11 @@ void LitPrograms::Begin(const LitFrame& f) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-const GlProgram* LitPrograms::Use(bool textured, bool lights, bool shiny, bool shadowed) {
+const GlProgram* LitPrograms::Use(bool textured, bool lights, bool shiny, bool shadowed, unsigned maps) {
   const LitFrame& f = *frame_;
   unsigned features = (textured ? lit::kTextured : 0u) | (lights && f.lightCount > 0 ? lit::kLights : 0u) |
-                      (shiny ? lit::kShiny : 0u) | (shadowed && f.shadows ? lit::kShadowed : 0u);
+                      (shiny ? lit::kShiny : 0u) | (shadowed && f.shadows ? lit::kShadowed : 0u) |
+                      (maps & (lit::kGlowMap | lit::kSurfaceMap));
   Program& p = programs_[features];
   if (!p.program.ok()) {
     if (p.tried) return nullptr;

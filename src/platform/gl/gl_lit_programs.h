@@ -41,8 +41,10 @@ class LitPrograms {
   // Starts a lit pass: binds the shadow map and makes every program's uniforms stale.
   void Begin(const LitFrame& frame);
   // Makes the program of these features current (the frame's lights and shadows permitting); null if it
-  // does not compile (logged once).
-  const GlProgram* Use(bool textured, bool lights, bool shiny, bool shadowed);
+  // does not compile (logged once). maps: lit::kGlowMap and lit::kSurfaceMap, whose pictures the caller
+  // binds on kGlowMapUnit and kSurfaceMapUnit.
+  const GlProgram* Use(bool textured, bool lights, bool shiny, bool shadowed, unsigned maps = 0);
+  static constexpr int kGlowMapUnit = 3, kSurfaceMapUnit = 4;
 
  private:
   struct Program {

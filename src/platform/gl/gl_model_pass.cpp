@@ -176,13 +176,19 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
       part.emissive = material.emissive;
       part.material = m < a.materials.size() ? static_cast<int>(m) : -1;
       part.smoothness = 1.0f - material.roughness;
-      part.shiny = part.smoothness >= 0.5f;
-      if (material.baseColorTexture >= 0) {
-        auto& texture = g.textures[static_cast<size_t>(material.baseColorTexture)];
-        const ModelImage& image = a.images[static_cast<size_t>(material.baseColorTexture)];
-        if (!texture) texture = GlTexture::CreateImage(image.width, image.height, image.rgba.data());
-        part.texture = texture.get();
-      }
+      part.metallic = material.metallic;
+      auto picture = [&](int image) -> GlTexture* {
+        if (image < 0) return nullptr;
+        auto& texture = g.textures[static_cast<size_t>(image)];
+        const ModelImage& source = a.images[static_cast<size_t>(image)];
+        if (!texture) texture = GlTexture::CreateImage(source.width, source.height, source.rgba.data());
+        return texture.get();
+      };
+      part.texture = picture(material.baseColorTexture);
+      part.glowTexture = material.emissive != Vec3(0.0f) ? picture(material.emissiveTexture) : nullptr;
+      part.surfaceTexture = picture(material.metallicRoughnessTexture);
+      // A surface picture may make parts of a rough material smooth.
+      part.shiny = part.smoothness >= 0.5f || part.surfaceTexture;
       indices.insert(indices.end(), byMaterial[m].begin(), byMaterial[m].end());
       g.parts.push_back(part);
       if (!part.transparent) g.opaqueIndices = static_cast<GLsizei>(indices.size());
@@ -224,8 +230,18 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   palette_.clear();
   instances_.clear();
   items_.clear();
+  tintedModels_.clear();
   ownEmission_.clear();
   for (auto& list : casterItems_) list.clear();
+  stillItems_.clear();
+  still_.clear();
+  // Each model is one caster at most: room for all of them once, so a window over busier ground does not
+  // allocate mid-ride.
+  if (size_t most = RenderScene::models().size(); still_.capacity() < most) {
+    for (auto* list : {&still_, &stillDrawn_, &stillSorted_}) list->reserve(most * 2);
+    stillItems_.reserve(most * 2);
+    for (auto& list : casterItems_) list.reserve(most * 2);
+  }
   Frustum frustum(viewProj);
   for (const Model* m : RenderScene::models()) {
     const GameObject& object = m->gameObject();
@@ -241,9 +257,15 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     Vec3 centre = Vec3(follow * root * Vec4(g.centre, 1.0f));
     float radius = g.radius * MaxScale(root) * kMovingMargin;
     float reach = m->drawDistance > 0.0f ? std::min(m->drawDistance, hidden) : hidden;
-    if (!m->sky && glm::length(centre - eye) - radius > reach) continue;
-    bool visible = m->sky || frustum.Sees(centre, radius);
-    bool casts = !m->sky && shadows && m->castShadows && shadows->MayCast(centre, radius);
+    bool beyond = !m->sky && glm::length(centre - eye) - radius > reach;
+    bool visible = !beyond && (m->sky || frustum.Sees(centre, radius));
+    bool tinted = !m->sky && m->tint.a < 1.0f;
+    bool casts = !m->sky && !tinted && shadows && m->castShadows && g.opaqueIndices > 0 &&
+                 shadows->MayCast(centre, radius);
+    // A still caster past its draw distance stays in the still picture, or every step of the camera past a
+    // cone would redraw it; its shadow lies as far off as itself, in the fog.
+    bool still = casts && !IsMover(m);
+    if (beyond && !still) casts = false;
     if (!visible && !casts) continue;
 
     auto base = static_cast<float>(palette_.size());
@@ -261,6 +283,10 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         items_.push_back({key::kSky | key::Make(false, g.id, static_cast<int>(p), 0), instance});
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
+      if (tinted) {
+        tintedModels_.push_back({glm::length(centre - eye), instance, &g, m->tint, flags});
+        continue;
+      }
       std::uint64_t own = 0;
       if (m->hasEmissionOverrides() && ownEmission_.size() < key::kOwnLimit) {
         ownEmission_.push_back(m);
@@ -271,15 +297,34 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         items_.push_back({key::Make(g.parts[p].transparent, g.id, static_cast<int>(p), partFlags), instance});
       }
     }
-    if (casts && g.opaqueIndices > 0) {
-      casterItems_[1].push_back({key::Make(false, g.id, -1, 0), instance});
-      if (shadows->MayCast(centre, radius, 0)) casterItems_[0].push_back({key::Make(false, g.id, -1, 0), instance});
+    if (casts) {
+      Item caster{key::Make(false, g.id, -1, 0), instance};
+      if (still) {
+        stillItems_.push_back(caster);
+        still_.push_back({m, PaletteHash(static_cast<size_t>(base), g.slots.size(), g.id)});
+      } else {
+        casterItems_[1].push_back(caster);
+      }
+      if (!beyond && shadows->MayCast(centre, radius, 0)) casterItems_[0].push_back(caster);
     }
   }
+  stillChanged_ = still_ != stillDrawn_;
+  if (stillChanged_) SortOutMovers();
 
   upload_.clear();
   Group(items_, batches_);
   for (int c = 0; c < GlShadowMap::kCascades; ++c) Group(casterItems_[static_cast<size_t>(c)], casterBatches_[static_cast<size_t>(c)]);
+  Group(stillItems_, stillBatches_);
+  // See-through models blend over what is behind them, so the far ones go first.
+  std::sort(tintedModels_.begin(), tintedModels_.end(),
+            [](const TintedModel& a, const TintedModel& b) { return a.distance > b.distance; });
+  tinted_.clear();
+  for (const TintedModel& t : tintedModels_) {
+    const int first = static_cast<int>(upload_.size());
+    upload_.push_back(instances_[t.instance]);
+    for (size_t p = 0; p < t.model->parts.size(); ++p)
+      tinted_.push_back({key::Make(true, t.model->id, static_cast<int>(p), t.flags), t.model, static_cast<int>(p), first, 1, t.tint});
+  }
   Stats().instances += static_cast<int>(items_.size());
   Stats().batches += static_cast<int>(batches_.size());
 
@@ -325,29 +370,71 @@ void GlModelPass::BindInstances(int first) {
                          reinterpret_cast<const void*>(base + offsetof(Instance, lightMask)));
 }
 
-void GlModelPass::DrawShadowCasters(const GlShadowMap& map) {
+std::uint64_t GlModelPass::PaletteHash(size_t first, size_t count, std::uint32_t id) const {
+  // FNV-1a over the matrices' bits: equal only when every node stands exactly where it stood.
+  std::uint64_t h = 1469598103934665603ull ^ id;
+  const auto* words = reinterpret_cast<const std::uint32_t*>(palette_.data() + first);
+  for (size_t i = 0; i < count * 16; ++i) h = (h ^ words[i]) * 1099511628211ull;
+  return h;
+}
+
+void GlModelPass::SortOutMovers() {
+  // A model in the still picture whose nodes stand elsewhere now moves: from here on it is drawn each frame.
+  stillSorted_ = stillDrawn_;
+  auto byModel = [](const Still& a, const Still& b) { return a.model < b.model; };
+  std::sort(stillSorted_.begin(), stillSorted_.end(), byModel);
+  constexpr size_t kMostMovers = 4096;  // models come and go with scenes; relearning a few costs a redraw each
+  if (movers_.size() > kMostMovers) movers_.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < still_.size(); ++i) {
+    auto at = std::lower_bound(stillSorted_.begin(), stillSorted_.end(), still_[i], byModel);
+    if (at != stillSorted_.end() && at->model == still_[i].model && at->hash != still_[i].hash) {
+      movers_.insert(std::upper_bound(movers_.begin(), movers_.end(), still_[i].model), still_[i].model);
+      casterItems_[1].push_back(stillItems_[i]);
+      continue;
+    }
+    still_[kept] = still_[i];
+    stillItems_[kept++] = stillItems_[i];
+  }
+  still_.resize(kept);
+  stillItems_.resize(kept);
+}
+
+void GlModelPass::DrawCasterBatches(const std::vector<Batch>& batches, const Mat4& lightViewProj) {
   depth_.Use();
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
   glActiveTexture(GL_TEXTURE0);
-  for (int cascade = 0; cascade < GlShadowMap::kCascades; ++cascade) {
-    map.SetCascade(cascade);
-    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &map.lightViewProj(cascade)[0][0]);
-    for (const Batch& b : casterBatches_[static_cast<size_t>(cascade)]) {
-      glBindVertexArray(b.model->vao);
-      BindInstances(b.first);
-      glDrawElementsInstanced(GL_TRIANGLES, b.model->opaqueIndices, GL_UNSIGNED_INT, nullptr, b.count);
-      CountDraw(b.model->opaqueIndices / 3 * b.count);
-    }
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
+  for (const Batch& b : batches) {
+    glBindVertexArray(b.model->vao);
+    BindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, b.model->opaqueIndices, GL_UNSIGNED_INT, nullptr, b.count);
+    CountDraw(b.model->opaqueIndices / 3 * b.count);
   }
   glBindVertexArray(0);
 }
 
+void GlModelPass::DrawStillCasters(const GlShadowMap& map) {
+  DrawCasterBatches(stillBatches_, map.lightViewProj(GlShadowMap::kCascades - 1));
+  stillDrawn_ = still_;
+  stillChanged_ = false;
+}
+
+void GlModelPass::DrawShadowCasters(const GlShadowMap& map) {
+  for (int cascade = 0; cascade < GlShadowMap::kCascades; ++cascade) {
+    map.SetCascade(cascade);
+    DrawCasterBatches(casterBatches_[static_cast<size_t>(cascade)], map.lightViewProj(cascade));
+  }
+}
+
 void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures) {
-  auto kindOf = [](const Batch& b) {
+  auto kindOf = [kind](const Batch& b) {
+    if (kind == Kind::Tinted) return Kind::Tinted;
     return (b.key & key::kSky) ? Kind::Sky : (b.key & key::kTransparent) ? Kind::Transparent : Kind::Opaque;
   };
-  if (std::none_of(batches_.begin(), batches_.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
+  const std::vector<Batch>& batches = kind == Kind::Tinted ? tinted_ : batches_;
+  if (std::none_of(batches.begin(), batches.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
   LitPrograms& programs = kind == Kind::Sky ? skyLit_ : lit_;
   programs.Begin(frame);
   glActiveTexture(GL_TEXTURE2);
@@ -359,7 +446,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  if (kind == Kind::Transparent) {
+  if (kind == Kind::Transparent || kind == Kind::Tinted) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -368,22 +455,33 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glDepthFunc(GL_LEQUAL);
   }
   bool culling = true;
-  for (const Batch& b : batches_) {
+  for (const Batch& b : batches) {
     if (kindOf(b) != kind) continue;
     const Part& part = b.model->parts[static_cast<size_t>(b.part)];
-    if (!programs.Use(part.texture != nullptr, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
-                      (b.key & key::kShadowed) != 0))
+    unsigned maps = (part.glowTexture ? lit::kGlowMap : 0u) | (part.surfaceTexture ? lit::kSurfaceMap : 0u);
+    // Glowing sky shows its glow picture alone: its colour picture would be read for nothing.
+    bool textured = part.texture && !(kind == Kind::Sky && part.glowTexture);
+    if (!programs.Use(textured, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
+                      (b.key & key::kShadowed) != 0, maps))
       continue;
+    if (maps) {
+      glActiveTexture(GL_TEXTURE0 + LitPrograms::kGlowMapUnit);
+      glBindTexture(GL_TEXTURE_2D, part.glowTexture ? part.glowTexture->texture() : 0);
+      glActiveTexture(GL_TEXTURE0 + LitPrograms::kSurfaceMapUnit);
+      glBindTexture(GL_TEXTURE_2D, part.surfaceTexture ? part.surfaceTexture->texture() : 0);
+      glActiveTexture(GL_TEXTURE0);
+    }
     glBindTexture(GL_TEXTURE_2D, part.texture ? part.texture->texture() : textures.White().texture());
     glVertexAttrib4f(kNormal0, 0.0f, 0.0f, 0.0f, part.smoothness);
     glVertexAttrib4f(kNormal0 + 1, 0.0f, 0.0f, 0.0f, 1.0f);  // texture repeats: the model's own uv
     glVertexAttrib4f(kNormal0 + 2, 0.0f, 0.0f, 0.0f, 1.0f);
-    glVertexAttrib4fv(kTint, &part.tint.x);
+    const Vec4 tint = part.tint * b.tint;
+    glVertexAttrib4fv(kTint, &tint.x);
     const Vec3* glow = nullptr;
     if (auto own = static_cast<size_t>((b.key >> key::kOwnShift) & key::kOwnLimit); own > 0)
       glow = ownEmission_[own - 1]->EmissionOverride(part.material);
     const Vec3& emissive = glow ? *glow : part.emissive;
-    glVertexAttrib4f(kEmissive, emissive.r, emissive.g, emissive.b, 0.0f);
+    glVertexAttrib4f(kEmissive, emissive.r, emissive.g, emissive.b, part.metallic);
     if (part.doubleSided == culling) {
       culling = !part.doubleSided;
       culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
@@ -405,6 +503,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
 void GlModelPass::DrawOpaque(const LitFrame& frame, TextureLibrary& textures) { Draw(Kind::Opaque, frame, textures); }
 void GlModelPass::DrawTransparent(const LitFrame& frame, TextureLibrary& textures) {
   Draw(Kind::Transparent, frame, textures);
+  Draw(Kind::Tinted, frame, textures);
 }
 bool GlModelPass::DrawSky(const LitFrame& frame, TextureLibrary& textures) {
   if (std::none_of(batches_.begin(), batches_.end(), [](const Batch& b) { return (b.key & key::kSky) != 0; }))

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -38,7 +39,14 @@ class GlModelPass {
   // nothing can be seen (the fog's).
   void Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask, const GlShadowMap* shadows,
                std::span<const Vec4> lights);
-  bool hasShadowCasters() const { return !casterBatches_[GlShadowMap::kCascades - 1].empty(); }
+  bool hasShadowCasters() const {
+    return !casterBatches_[GlShadowMap::kCascades - 1].empty() || !stillBatches_.empty();
+  }
+  // The casters of the far cascade whose nodes have not moved are kept apart: they are drawn into the shadow
+  // map's still picture, again only when that set changes (one comes, goes or moves; a model seen moving is
+  // drawn with the moving casters from then on). The rest are drawn every frame by DrawShadowCasters.
+  bool stillCastersChanged() const { return stillChanged_; }
+  void DrawStillCasters(const GlShadowMap& map);
   void DrawShadowCasters(const GlShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
   void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
@@ -56,7 +64,10 @@ class GlModelPass {
     Vec3 emissive{0.0f};
     int material = -1;  // the asset's material index; -1 for the default white
     float smoothness = 0.0f;
-    GlTexture* texture = nullptr;  // null: white
+    float metallic = 0.0f;
+    GlTexture* texture = nullptr;         // null: white
+    GlTexture* glowTexture = nullptr;     // scales emissive; null: none
+    GlTexture* surfaceTexture = nullptr;  // metallic-roughness; null: the factors alone
   };
   // What one palette entry of a model holds: a node's placement, times a joint's inverse bind for skins.
   struct Slot {
@@ -89,12 +100,31 @@ class GlModelPass {
     int part;  // -1 for a shadow batch: every opaque triangle
     int first;
     int count;
+    Vec4 tint{1.0f};  // times the part's own: see-through models' colour and alpha
+  };
+  // A see-through model of this frame, drawn on its own, farthest first.
+  struct TintedModel {
+    float distance;  // from the camera, metres
+    std::uint32_t instance;
+    GpuModel* model;
+    Vec4 tint;
+    std::uint64_t flags;
+  };
+
+  struct Still {
+    const Model* model;
+    std::uint64_t hash;  // of its palette entries and asset
+    bool operator==(const Still&) const = default;
   };
 
   GpuModel& Upload(const std::shared_ptr<const ModelAsset>& asset);
+  bool IsMover(const Model* m) const { return std::binary_search(movers_.begin(), movers_.end(), m); }
+  std::uint64_t PaletteHash(size_t first, size_t count, std::uint32_t id) const;
+  void SortOutMovers();
+  void DrawCasterBatches(const std::vector<Batch>& batches, const Mat4& lightViewProj);
   void Group(std::vector<Item>& items, std::vector<Batch>& batches);
   void BindInstances(int first);
-  enum class Kind { Opaque, Transparent, Sky };
+  enum class Kind { Opaque, Transparent, Tinted, Sky };
   void Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures);
   static void Release(GpuModel& model);
 
@@ -114,7 +144,14 @@ class GlModelPass {
   std::vector<const Model*> ownEmission_;  // this frame's models with a glow of their own, by key number - 1
   std::array<std::vector<Item>, GlShadowMap::kCascades> casterItems_;
   std::vector<Batch> batches_;
+  std::vector<TintedModel> tintedModels_;
+  std::vector<Batch> tinted_;  // one per part of each see-through model, farthest model first
   std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
+  std::vector<Item> stillItems_;
+  std::vector<Batch> stillBatches_;
+  std::vector<Still> still_, stillDrawn_, stillSorted_;  // this frame's, those in the still picture, a scratch copy
+  std::vector<const Model*> movers_;                     // sorted
+  bool stillChanged_ = false;
 };
 
 }  // namespace engine::gl

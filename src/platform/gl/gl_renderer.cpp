@@ -239,7 +239,9 @@ void GlRenderer::DrawCamera(Camera& camera) {
   Vec3 eye = Vec3(shown * Vec4(t.position(), 1.0f));
   const RenderSettings& settings = RenderSettings::Active();
   Sun sun = FindSun();
-  bool shadows = sun.light && sun.light->shadows && settings.shadowDistance > 0.0f;
+  // A camera that sees no layer has nothing to shade, and fitting the map to it would move the far window away
+  // from the camera that does.
+  bool shadows = sun.light && sun.light->shadows && settings.shadowDistance > 0.0f && camera.cullingMask != 0;
   if (shadows)
     shadowMap_.Fit(t.position(), t.forward(), camera.fieldOfView, camera.aspect(),
                    std::min(settings.shadowDistance, camera.farClipPlane), sun.towardsSun);
@@ -254,6 +256,11 @@ void GlRenderer::DrawCamera(Camera& camera) {
   // An empty map would only cost its clear.
   shadows = shadows && (meshes_.hasShadowCasters() || models_.hasShadowCasters());
   if (shadows) {
+    if (shadowMap_.stillStale() || models_.stillCastersChanged()) {
+      shadowMap_.BeginStillPass();
+      models_.DrawStillCasters(shadowMap_);
+      shadowMap_.EndDepthPass();
+    }
     shadowMap_.BeginDepthPass();
     meshes_.DrawShadowCasters(shadowMap_);
     models_.DrawShadowCasters(shadowMap_);

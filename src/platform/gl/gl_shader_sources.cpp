@@ -10,13 +10,16 @@ namespace engine::gl::shaders {
 // in, roots coming out) stands in for sRGB. The lit shaders are built once per set of features (the
 // defines TEXTURED, SHADOWED, SHINY and LIGHTS) and each draw uses the smallest set it needs: a CPU
 // rasteriser runs both sides of a branch on a uniform, so a feature switched off by a uniform still costs
-// nearly its whole price, where a define removes it.
+// nearly its whole price, where a define removes it. Models' materials may also bring a glow picture
+// (GLOW_MAP) and a metallic-roughness picture (SURFACE_MAP).
 std::string LitPrelude(unsigned features) {
   std::string prelude = "#version 330 core\n";
   if (features & lit::kTextured) prelude += "#define TEXTURED\n";
   if (features & lit::kShadowed) prelude += "#define SHADOWED\n";
   if (features & lit::kShiny) prelude += "#define SHINY\n";
   if (features & lit::kLights) prelude += "#define LIGHTS\n";
+  if (features & lit::kGlowMap) prelude += "#define GLOW_MAP\n";
+  if (features & lit::kSurfaceMap) prelude += "#define SURFACE_MAP\n";
   return prelude;
 }
 
@@ -68,6 +71,7 @@ out vec3 vShadowNear;
 out vec3 vShadowFar;
 #endif
 flat out vec3 vEmissive;
+flat out float vMetallic;
 flat out float vSmoothness;
 flat out float vShininess;
 flat out uint vLightMask;
@@ -84,7 +88,7 @@ void main() {
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = n;
-#ifdef TEXTURED
+#if defined(TEXTURED) || defined(GLOW_MAP) || defined(SURFACE_MAP)
   // Unit shapes stretch their uv by the instance's size along the named axes, so textures tile per metre.
   vec2 uv = aUV;
   if (aUVAxes.x >= 0.0) {
@@ -99,6 +103,7 @@ void main() {
   vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
   vEmissive = iEmissive.rgb * iEmissive.rgb;
+  vMetallic = iEmissive.w;
   vSmoothness = iNormal0.w;
   vShininess = exp2(1.0 + 10.0 * iNormal0.w);
 #ifdef SHADOWED
@@ -121,10 +126,13 @@ in vec3 vShadowNear;
 in vec3 vShadowFar;
 #endif
 flat in vec3 vEmissive;
+flat in float vMetallic;
 flat in float vSmoothness;
 flat in float vShininess;
 flat in uint vLightMask;
 uniform sampler2D uTexture;
+uniform sampler2D uGlowMap;
+uniform sampler2D uSurfaceMap;
 uniform sampler2DShadow uShadowMap;
 uniform float uNearReach2;
 uniform vec3 uCameraPos;
@@ -143,7 +151,10 @@ float SunShadow(float distance2) {
   vec3 p = near ? vShadowNear : vShadowFar;
   float low = near ? 0.0 : 0.5;
   if (p.x <= low || p.x >= low + 0.5 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four filtered taps half a texel apart on the diagonals: each already blends its 2x2 texels, so
+  // Far off, one filtered tap (its 2x2 texels blended) is soft enough for the few pixels a shadow covers
+  // there, and a quarter of the price over the wide ground.
+  if (!near) return texture(uShadowMap, p);
+  // Near, four filtered taps half a texel apart on the diagonals: each already blends its 2x2 texels, so
   // together they soften the edge over about three texels instead of stepping from texel to texel.
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z)) +
@@ -167,13 +178,25 @@ void main() {
 #endif
   vec3 light = vAmbient + vSun * lit;
   vec3 specular = vec3(0.0);
+  vec3 glow = vEmissive;
+#ifdef GLOW_MAP
+  vec3 glowPicture = texture(uGlowMap, vUV).rgb;
+  glow *= glowPicture * glowPicture;
+#endif
+  float smoothness = vSmoothness, shininess = vShininess, metallic = vMetallic;
+#ifdef SURFACE_MAP
+  vec4 surface = texture(uSurfaceMap, vUV);
+  smoothness = 1.0 - (1.0 - vSmoothness) * surface.g;
+  shininess = exp2(1.0 + 10.0 * smoothness);
+  metallic *= surface.b;
+#endif
 #if defined(SHINY) || defined(LIGHTS)
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
 #endif
 #ifdef SHINY
   vec3 h = normalize(uSunDirection + toEye * inversesqrt(max(distance2, 1e-8)));
   // exp2(s * (x - 1)) stands in for pow(x, s): the same highlight near its peak, one instruction cheaper.
-  specular = uSunColor * (exp2(vShininess * (max(dot(n, h), 0.0) - 1.0)) * vSmoothness * lit) *
+  specular = uSunColor * (exp2(shininess * (max(dot(n, h), 0.0) - 1.0)) * smoothness * lit) *
              step(0.0, dot(n, uSunDirection));
 #endif
 #ifdef LIGHTS
@@ -197,10 +220,20 @@ void main() {
 #ifdef SKY
   // The sky glows as it is painted; what does not glow (the hills) is lit. Fog comes with nearness to the
   // horizon rather than distance, so the sky meets the fogged ground in the fog's colour.
+#ifdef GLOW_MAP
+  vec3 color = vEmissive.r + vEmissive.g + vEmissive.b > 0.0 ? glow : base.rgb * base.rgb * light;
+#else
   vec3 color = base.rgb * base.rgb * (vEmissive.r + vEmissive.g + vEmissive.b > 0.0 ? vec3(1.0) : light);
+#endif
   color = mix(uFogColor, color, smoothstep(0.0, 0.25, -toEye.y * inversesqrt(max(distance2, 1e-8))));
 #else
-  vec3 color = base.rgb * base.rgb * light + specular + vEmissive;
+#ifdef SURFACE_MAP
+  // Metal takes little light into its body and tints its highlight with its own colour.
+  vec3 albedo = base.rgb * base.rgb;
+  vec3 color = albedo * (light * (1.0 - 0.75 * metallic)) + specular * mix(vec3(1.0), albedo, metallic) + glow;
+#else
+  vec3 color = base.rgb * base.rgb * light + specular + glow;
+#endif
   color = mix(uFogColor, color, exp2(uFogExponent * distance2));
 #endif
   fragColor = vec4(sqrt(color), base.a);

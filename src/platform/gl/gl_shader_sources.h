@@ -15,7 +15,7 @@ enum Attribute : unsigned {
   kModel0 = 5,   // 5..8: the model matrix, by column (models: 5 the palette base, 6 joints, 7 weights)
   kNormal0 = 9,  // 9..11: the normal matrix, by column; w holds smoothness, tiling u, tiling v
   kTint = 12,    // material colour
-  kEmissive = 13,
+  kEmissive = 13,   // glow colour; w: metallic (models' surface pictures)
   kLightMask = 14,  // which of the frame's point and spot lights reach the instance (one bit each)
   kUVOrigin = 15,   // metres from the whole shape's low corner to this tile's, for the texture to run on
 };
@@ -24,8 +24,10 @@ inline constexpr unsigned kPaletteBase = 5, kJoints = 6, kWeights = 7;
 
 // The features a lit program is built with; a draw picks the program of exactly the ones it needs.
 namespace lit {
-enum Feature : unsigned { kTextured = 1, kShadowed = 2, kShiny = 4, kLights = 8 };
-inline constexpr unsigned kVariants = 16;
+// kGlowMap: an emissive picture scales the glow; kSurfaceMap: a metallic-roughness picture (roughness in
+// green, metallic in blue) scales the surface's roughness and metallic factors.
+enum Feature : unsigned { kTextured = 1, kShadowed = 2, kShiny = 4, kLights = 8, kGlowMap = 16, kSurfaceMap = 32 };
+inline constexpr unsigned kVariants = 64;
 }  // namespace lit
 // The lit sources start after this: the version line and the features' defines (a "#line 1" goes after any
 // further defines).

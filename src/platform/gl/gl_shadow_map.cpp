@@ -9,28 +9,30 @@ namespace engine::gl {
 namespace {
 // Casters up to this far behind a cascade's stretch (towards the sun) still throw their shadow into it.
 constexpr float kCasterReach = 80.0f;
+// The far window is this much wider than the view needs, so it stays put while the camera travels about a
+// fifth of its width (some 20 m at the usual 60 m shadow distance): the still casters are redrawn that seldom.
+constexpr float kFarSlack = 1.25f;
 }  // namespace
 
 GlShadowMap::~GlShadowMap() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (texture_) glDeleteTextures(1, &texture_);
+  if (stillFramebuffer_) glDeleteFramebuffers(1, &stillFramebuffer_);
+  if (stillTexture_) glDeleteTextures(1, &stillTexture_);
 }
 
-bool GlShadowMap::Init() {
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kCascadeSize * kCascades, kCascadeSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  // Linear filtering of a compared depth texture gives a 2x2 soft edge from a single lookup.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+// A depth picture of that size and the framebuffer drawing into it; false if the framebuffer is incomplete.
+static bool MakeDepthTarget(int width, int height, GLint filter, GLuint& texture, GLuint& framebuffer) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -38,11 +40,18 @@ bool GlShadowMap::Init() {
   return complete;
 }
 
-void GlShadowMap::FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3& forward, float tanX, float tanY,
-                             float reach, const Vec3& towardsSun) {
-  // A sphere around the stretch of the view from the camera out to reach.
-  Vec3 centre = eye + forward * (reach * 0.5f);
-  float radius = std::sqrt(reach * reach * (tanX * tanX + tanY * tanY) + 0.25f * reach * reach);
+bool GlShadowMap::Init() {
+  // Linear filtering of a compared depth texture gives a 2x2 soft edge from a single lookup.
+  bool complete = MakeDepthTarget(kCascadeSize * kCascades, kCascadeSize, GL_LINEAR, texture_, framebuffer_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  // The still casters' picture is only ever copied from, texel for texel.
+  complete = MakeDepthTarget(kCascadeSize, kCascadeSize, GL_NEAREST, stillTexture_, stillFramebuffer_) && complete;
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return complete;
+}
+
+void GlShadowMap::FitCascade(Cascade& c, int index, const Vec3& centre, float radius, const Vec3& towardsSun) {
   c.halfExtent = radius;
   c.depthRange = 2.0f * radius + kCasterReach;
 
@@ -68,11 +77,27 @@ void GlShadowMap::Fit(const Vec3& cameraPosition, const Vec3& cameraForward, flo
   float tanY = std::tan(mathf::Clamp(verticalFovDegrees, 1.0f, 170.0f) * 0.5f * mathf::kDeg2Rad);
   float tanX = tanY * aspect;
   Vec3 sun = glm::normalize(towardsSun);
+  // A sphere around the stretch of the view from the camera out to reach.
+  auto around = [&](float reach, Vec3& centre) {
+    centre = cameraPosition + cameraForward * (reach * 0.5f);
+    return std::sqrt(reach * reach * (tanX * tanX + tanY * tanY) + 0.25f * reach * reach);
+  };
   // The near cascade covers about the first quarter of the distance, never less than a bike's length and no
   // more than a chase view's bike and its shadow: past that its texels grow and the bike's shadow turns blocky.
   nearReach_ = std::clamp(distance * 0.25f, std::min(4.0f, distance), 10.0f);
-  FitCascade(cascades_[0], 0, cameraPosition, cameraForward, tanX, tanY, nearReach_, sun);
-  FitCascade(cascades_[1], 1, cameraPosition, cameraForward, tanX, tanY, distance, sun);
+  Vec3 centre;
+  float radius = around(nearReach_, centre);
+  FitCascade(cascades_[0], 0, centre, radius, sun);
+  radius = around(distance, centre);
+  bool keeps = distance == farDistance_ && glm::dot(sun, farSun_) > 0.99999f &&
+               glm::length(centre - farCentre_) + radius <= farRadius_;
+  if (keeps) return;
+  farCentre_ = centre;
+  farRadius_ = radius * kFarSlack;
+  farSun_ = sun;
+  farDistance_ = distance;
+  FitCascade(cascades_[kCascades - 1], kCascades - 1, centre, farRadius_, sun);
+  stillStale_ = true;
 }
 
 bool GlShadowMap::MayCast(const Vec3& centre, float radius, int cascade) const {
@@ -82,13 +107,37 @@ bool GlShadowMap::MayCast(const Vec3& centre, float radius, int cascade) const {
          -p.z - radius <= c.depthRange;
 }
 
+void GlShadowMap::BeginStillPass() {
+  glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
+  glViewport(0, 0, kCascadeSize, kCascadeSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  SetCasterState();
+  stillStale_ = false;
+}
+
 void GlShadowMap::BeginDepthPass() const {
+  constexpr int kFar = kCascades - 1;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  glBlitFramebuffer(0, 0, kCascadeSize, kCascadeSize, kFar * kCascadeSize, 0, kCascades * kCascadeSize, kCascadeSize,
+                    GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, kCascadeSize * kCascades, kCascadeSize);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, kFar * kCascadeSize, kCascadeSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  SetCasterState();
+}
+
+void GlShadowMap::SetCasterState() const {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
-  glClear(GL_DEPTH_BUFFER_BIT);
   // The faces towards the sun are enough (and half the work); the offset keeps them off their own shadow.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);

@@ -2,6 +2,11 @@
 // metres of the view, where the bike and rider are, and a far one out to the shadow distance. Each is fitted
 // around its stretch of the view seen along the sun and snapped to whole texels, so shadows stay still while
 // the camera moves.
+//
+// The far cascade is fitted with room to spare and stays where it is until the view leaves it, so the things
+// that do not move (fences, trees, buildings) are drawn into a picture of their own only when the window
+// moves or one of them changes; each frame that picture is copied into the far cascade and the moving casters
+// are drawn over it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -26,7 +31,13 @@ class GlShadowMap {
   // Whether a bounding sphere can throw a shadow into the cascade (the far one holds the near one).
   bool MayCast(const Vec3& centre, float radius, int cascade = kCascades - 1) const;
 
-  // Binds and clears the map. Then, for each cascade: SetCascade, and draw the casters with lightViewProj.
+  // Whether the still casters' picture must be drawn again: the far window moved, or nothing is drawn yet.
+  bool stillStale() const { return stillStale_; }
+  // Binds and clears the still casters' picture; draw them with lightViewProj(kCascades - 1), then EndDepthPass.
+  void BeginStillPass();
+
+  // Binds the map, clears the near cascade and copies the still casters into the far one. Then, for each
+  // cascade: SetCascade, and draw the casters with lightViewProj (the far one: only those that move).
   void BeginDepthPass() const;
   void SetCascade(int cascade) const;
   void EndDepthPass() const;
@@ -46,11 +57,19 @@ class GlShadowMap {
     float halfExtent = 1.0f;
     float depthRange = 1.0f;
   };
-  void FitCascade(Cascade& c, int index, const Vec3& eye, const Vec3& forward, float tanX, float tanY, float reach,
-                  const Vec3& towardsSun);
+  void FitCascade(Cascade& c, int index, const Vec3& centre, float radius, const Vec3& towardsSun);
+  void SetCasterState() const;
 
   GLuint texture_ = 0;
   GLuint framebuffer_ = 0;
+  GLuint stillTexture_ = 0;  // one cascade's size: the far window's casters that do not move
+  GLuint stillFramebuffer_ = 0;
+  bool stillStale_ = true;
+  // The far window as fitted: its sphere (metres), the sun it was fitted for, and the shadow distance asked.
+  Vec3 farCentre_{0.0f};
+  float farRadius_ = 0.0f;
+  Vec3 farSun_{0.0f};
+  float farDistance_ = -1.0f;
   std::array<Cascade, kCascades> cascades_{};
   float nearReach_ = 0.0f;
 };
