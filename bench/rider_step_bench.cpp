@@ -5,10 +5,19 @@
 // thrown off as a ragdoll in flight. Compare the three times from one run; on a machine shared with other
 // work, alternate them and read the medians:
 //   rider_step_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// Instruction counts do not care how loaded the machine is: under callgrind only the timed loops are
+// collected, so the collected instructions over (calls of Engine::StepFrames x 5) are one step's:
+//   valgrind --tool=callgrind --collect-atstart=no rider_step_bench --benchmark_filter=BM_BikeAlone$
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MOTORBIKE_COLLECT_STEPS() CALLGRIND_TOGGLE_COLLECT
+#else
+#define MOTORBIKE_COLLECT_STEPS()
+#endif
 
 #include "app/game_components.h"
 #include "app/subsystems.h"
@@ -82,7 +91,9 @@ void RunRide(benchmark::State& state, Rider rider) {
   if (rider == Rider::Ragdoll) ride.Throw();
   int iterations = 0, crashedIterations = 0;
   for (auto _ : state) {
+    MOTORBIKE_COLLECT_STEPS();
     ride.engine->StepFrames(kFrames);
+    MOTORBIKE_COLLECT_STEPS();
     if (rider != Rider::Ragdoll && ride.bike->crash) ++crashedIterations;
     // Back to the start line before the ramps (and, for the ragdoll, up into the air again).
     if (++iterations % kLap == 0) {

@@ -279,6 +279,10 @@ class Component : public Object {
   bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not
   bool destroyPending_ = false;
   size_t passSlot_ = 0;
+  // Places in the World's lists of components awaiting Start and of those with each per-frame hook;
+  // kNoSlot when not listed there.
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t hookSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
   // Which of the per-frame hooks (kFixedUpdateHook, ...) the component's type overrides: a pass skips
   // the others without walking up their hierarchy. All set unless the type is known when it is added.
   unsigned char frameHooks_ = 0xff;

@@ -50,6 +50,14 @@ GameObject& World::CreateObject(std::string name, int scene) {
 void World::ComponentAttached(Component& c) {
   c.passSlot_ = passList_.size();
   passList_.push_back(&c);
+  auto list = [&c, this](HookList which) {
+    c.hookSlots_[which] = hookLists_[which].size();
+    hookLists_[which].push_back(&c);
+  };
+  list(kStartList);
+  if (c.frameHooks_ & Component::kFixedUpdateHook) list(kFixedUpdateList);
+  if (c.frameHooks_ & Component::kUpdateHook) list(kUpdateList);
+  if (c.frameHooks_ & Component::kLateUpdateHook) list(kLateUpdateList);
   if (c.gameObject().destroyPending_) {
     c.destroyPending_ = true;  // added to an object on its way out (from a farewell hook): it goes unwoken
   } else if (batchDepth_ > 0) {
@@ -150,10 +158,38 @@ struct PassScope {
 };
 }  // namespace
 
+void World::Unlist(Component& c) {
+  passList_[c.passSlot_] = nullptr;
+  for (int list = 0; list < kHookLists; ++list)
+    if (size_t& slot = c.hookSlots_[list]; slot != Component::kNoSlot) {
+      hookLists_[list][slot] = nullptr;
+      slot = Component::kNoSlot;
+    }
+  listsHoleSeen_ = true;
+}
+
+void World::CompactList(HookList list) {
+  std::vector<Component*>& components = hookLists_[list];
+  size_t kept = 0;
+  for (Component* c : components) {
+    if (!c) continue;
+    if (list == kStartList && c->started_) {
+      c->hookSlots_[list] = Component::kNoSlot;
+      continue;
+    }
+    c->hookSlots_[list] = kept;
+    components[kept++] = c;
+  }
+  components.resize(kept);
+}
+
 void World::CompactPassList() {
-  if (passDepth_ > 0) return;
+  // Most frames nothing died: then there is nothing to close up.
+  if (passDepth_ > 0 || !listsHoleSeen_) return;
+  listsHoleSeen_ = false;
   std::erase(passList_, nullptr);
   for (size_t i = 0; i < passList_.size(); ++i) passList_[i]->passSlot_ = i;
+  for (int list = 0; list < kHookLists; ++list) CompactList(static_cast<HookList>(list));
 }
 
 void World::FlushDestroyed() {
@@ -192,7 +228,7 @@ void World::FlushDestroyed() {
         if (Component& c = *o->components_[i]; c.awoken_) Dispatch(c, Hook::OnDestroy);
 
     for (Component* c : dyingComponents) {
-      passList_[c->passSlot_] = nullptr;
+      Unlist(*c);
       std::erase_if(c->gameObject_->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     std::unordered_set<GameObject*> gone(dying.begin(), dying.end());
@@ -205,7 +241,7 @@ void World::FlushDestroyed() {
 
 void World::Release(GameObject& o) {
   for (auto& c : o.components_) {
-    passList_[c->passSlot_] = nullptr;
+    Unlist(*c);
     std::replace(awaitingBatch_.begin(), awaitingBatch_.end(), c.get(), static_cast<Component*>(nullptr));
   }
   Transform* parent = o.transform_.parent();
@@ -252,27 +288,30 @@ std::vector<GameObject*> World::RootObjects(int scene) const {
   return roots;
 }
 
-void World::RunPendingStarts() {
+template <class Eligible>
+void World::RunHookPass(HookList list, Hook hook, Eligible eligible) {
   PassScope scope(passDepth_);
-  for (size_t i = 0, n = passList_.size(); i < n; ++i) {
-    Component* c = passList_[i];
-    if (c && c->awoken_ && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) Dispatch(*c, Hook::Start);
+  // By index and up to the length it had: what is added during the pass waits for the next one.
+  for (size_t i = 0, n = hookLists_[list].size(); i < n; ++i) {
+    Component* c = hookLists_[list][i];
+    if (c && eligible(*c) && !c->destroyPending_ && c->isActiveAndEnabled()) Dispatch(*c, hook);
   }
 }
 
-// A component whose type does not have the hook is passed over before its hierarchy is looked at.
-#define MOTORBIKE_PASS(HOOK, BIT)                                                                  \
-  PassScope scope(passDepth_);                                                                     \
-  for (size_t i = 0, n = passList_.size(); i < n; ++i) {                                           \
-    Component* c = passList_[i];                                                                   \
-    if (c && (c->frameHooks_ & (BIT)) && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) \
-      Dispatch(*c, HOOK);                                                                          \
-  }
+void World::RunPendingStarts() {
+  RunHookPass(kStartList, Hook::Start, [](const Component& c) { return c.awoken_ && !c.started_; });
+  if (passDepth_ == 0) CompactList(kStartList);
+}
 
-void World::FixedUpdatePass() { MOTORBIKE_PASS(Hook::FixedUpdate, Component::kFixedUpdateHook) }
-void World::UpdatePass() { MOTORBIKE_PASS(Hook::Update, Component::kUpdateHook) }
-void World::LateUpdatePass() { MOTORBIKE_PASS(Hook::LateUpdate, Component::kLateUpdateHook) }
-#undef MOTORBIKE_PASS
+void World::FixedUpdatePass() {
+  RunHookPass(kFixedUpdateList, Hook::FixedUpdate, [](const Component& c) { return c.started_; });
+}
+void World::UpdatePass() {
+  RunHookPass(kUpdateList, Hook::Update, [](const Component& c) { return c.started_; });
+}
+void World::LateUpdatePass() {
+  RunHookPass(kLateUpdateList, Hook::LateUpdate, [](const Component& c) { return c.started_; });
+}
 
 void World::BroadcastApplicationPause(bool paused) {
   PassScope scope(passDepth_);

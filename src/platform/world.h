@@ -87,6 +87,16 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> passList_;  // slots go null when a component dies; compacted between frames
+  // The few components still awaiting Start, and those whose type has FixedUpdate, Update or LateUpdate,
+  // each in the order of passList_: a pass walks only its own list instead of every component. Slots go
+  // null like passList_'s; the Start list also drops the started ones after its pass.
+  enum HookList { kStartList, kFixedUpdateList, kUpdateList, kLateUpdateList, kHookLists };
+  std::vector<Component*> hookLists_[kHookLists];
+  bool listsHoleSeen_ = false;  // a slot went null since the lists were last compacted
+  void Unlist(Component& c);
+  void CompactList(HookList list);
+  template <class Eligible>
+  void RunHookPass(HookList list, Hook hook, Eligible eligible);
   std::vector<Component*> awaitingBatch_;
   int batchDepth_ = 0;
   int passDepth_ = 0;  // passes running now: the pass list is only compacted when none is

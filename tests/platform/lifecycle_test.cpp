@@ -182,6 +182,28 @@ TEST_F(LifecycleTest, ComponentAddedDuringAPassWaitsForTheNextPass) {
   EXPECT_EQ(Take().front(), "late.Start");
 }
 
+TEST_F(LifecycleTest, ComponentSwitchedOffBeforeItsFirstFrameStartsOnceWhenSwitchedOn) {
+  Load(R"({"objects":[
+      {"name":"Gone","components":[{"type":"Recorder","label":"gone"}]},
+      {"name":"Late","components":[{"type":"Recorder","label":"late"}]},
+      {"name":"Early","components":[{"type":"Recorder","label":"early"}]}]})");
+  auto* late = engine::GameObject::Find("Late")->GetComponent<Recorder>();
+  late->setEnabled(false);
+  engine::Destroy(engine::GameObject::Find("Gone"));
+  Step();
+  Take();
+  // Frames pass, with others dying before and after it in the pass order; it waits unstarted throughout.
+  engine::Destroy(engine::GameObject::Find("Early"));
+  Step();
+  Step();
+  for (const std::string& line : Take()) EXPECT_EQ(line.rfind("late.", 0), std::string::npos) << line;
+  late->setEnabled(true);
+  Step();
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"late.OnEnable", "late.Start", "late.FixedUpdate", "late.Update",
+                                              "late.LateUpdate", "late.FixedUpdate", "late.Update", "late.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, FarewellHooksMayAddComponentsAndObjects) {
   // Components added to the dying object go with it unwoken; what is added elsewhere lives on.
   class Farewell : public engine::Component {
