@@ -5,9 +5,9 @@
 
 namespace {
 
-// Where the switch sits on the pause panel (canvas units from its centre): to the right of the sound and
-// music toggles, the same size as they are.
-constexpr engine::Vec2 kPlace{225.0f, 40.0f};
+// Where the switch sits on the pause panel (canvas units from its centre): third in the row after the sound
+// and music toggles (the scene leaves its place free), the same size as they are.
+constexpr engine::Vec2 kPlace{145.0f, 40.0f};
 constexpr engine::Vec2 kSize{110.0f, 110.0f};
 constexpr engine::Vec4 kOnColor{0.25f, 0.6f, 0.9f, 1.0f};
 constexpr engine::Vec4 kOffColor{0.4f, 0.42f, 0.5f, 1.0f};

@@ -654,8 +654,9 @@ def hud(mode_scene_names):
          "EnableMusic": f"{C}/UISetting/BtnMusic/On", "DisbleMusic": f"{C}/UISetting/BtnMusic/Off"}],
         panel_bg("PAUSED", 620, 460) + [
         ui("Note", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (520, 40)), [text("Sound settings", 24, (0.85, 0.88, 0.95, 1))]),
-        toggle("BtnSound", -80, "OnClickSFX", "sound_on", "sound_off"),
-        toggle("BtnMusic", 80, "OnClickMusic", "music_on", "music_off"),
+        # The row's third place, right of the music toggle, is the ghost switch the ride adds in code.
+        toggle("BtnSound", -145, "OnClickSFX", "sound_on", "sound_off"),
+        toggle("BtnMusic", 0, "OnClickMusic", "music_on", "music_off"),
         button("BtnResume", rect((0.5, 0.5), (0.5, 0.5), (0, -80), (260, 80)), "RESUME", calls=[call("OnClickCloseUI", obj_arg=f"{C}/UISetting")]),
         button("BtnReplay", rect((0.5, 0.5), (0.5, 0.5), (-180, -180), (150, 76)), None, color=(0.3, 0.7, 0.35, 1), calls=[call("OnclickReplay")], icon="replay"),
         button("BtnGarage", rect((0.5, 0.5), (0.5, 0.5), (0, -180), (150, 76)), None, color=(0.3, 0.5, 0.85, 1), calls=[call("OnClickGarage")], icon="settings"),
