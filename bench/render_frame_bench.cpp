@@ -124,6 +124,7 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   scene.reserve(4096);
   nothing.reserve(4096);
   long allocations = 0, frames = 0;
+  int drawCalls = 0;
   for (auto _ : state) {
     full->setEnabled(true);
     empty.setEnabled(false);
@@ -131,6 +132,7 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
     scene.push_back(timed());
     allocations += bench::HeapAllocations() - before;
     ++frames;
+    drawCalls = d.renderer->stats().drawCalls;  // the scene frame's, not the empty one drawn next
     full->setEnabled(false);
     empty.setEnabled(true);
     nothing.push_back(timed());
@@ -147,7 +149,7 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   state.counters["ratio"] = s / e;
   // Allocations through new in a scene frame (the enabling of the cameras included), after warm-up.
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1L));
-  state.counters["draw_calls"] = d.renderer->stats().drawCalls;
+  state.counters["draw_calls"] = drawCalls;
 }
 
 }  // namespace
