@@ -138,8 +138,9 @@ def stand(i):
         fill("Available",
              {"type": "MeshRenderer", "shape": 1, "size": [3.7, 0.05, 3.7],
               "material": {"color": [0.2, 0.9, 0.35, 1], "emissive": [0.1, 0.8, 0.25]}, "castShadows": False}),
-        box("Sign", [0, 2.6, 1.6], [1.6, 0.5, 0.08], [r, g, b], collider=False, emissive=[r * 0.6, g * 0.6, b * 0.6]),
-        box("SignPost", [0, 1.2, 1.65], [0.08, 2.4, 0.08], [0.3, 0.3, 0.32], collider=False),
+        # Low enough that the opening view shows every sign below the HOME button and the coin counter.
+        box("Sign", [0, 1.55, 1.6], [1.6, 0.5, 0.08], [r, g, b], collider=False, emissive=[r * 0.6, g * 0.6, b * 0.6]),
+        box("SignPost", [0, 0.7, 1.65], [0.08, 1.4, 0.08], [0.3, 0.3, 0.32], collider=False),
         model("Bike", BIKES[i], [0.55, 0.16, -0.7], [0, -28, 0]),
     ]
     children[2]["position"] = [0, 0.02, 0]
