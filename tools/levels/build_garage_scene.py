@@ -138,7 +138,8 @@ def stand(i):
         fill("Available",
              {"type": "MeshRenderer", "shape": 1, "size": [3.7, 0.05, 3.7],
               "material": {"color": [0.2, 0.9, 0.35, 1], "emissive": [0.1, 0.8, 0.25]}, "castShadows": False}),
-        # Low enough that the opening view shows every sign below the HOME button and the coin counter.
+        # Low enough that the opening view shows the signs beside the coin counter, not under it (the first
+        # stand's still sits partly behind HOME).
         box("Sign", [0, 1.55, 1.6], [1.6, 0.5, 0.08], [r, g, b], collider=False, emissive=[r * 0.6, g * 0.6, b * 0.6]),
         box("SignPost", [0, 0.7, 1.65], [0.08, 1.4, 0.08], [0.3, 0.3, 0.32], collider=False),
         model("Bike", BIKES[i], [0.55, 0.16, -0.7], [0, -28, 0]),

@@ -653,7 +653,7 @@ def hud(mode_scene_names):
         {"type": "SoundManager", "EnableSFx": f"{C}/UISetting/BtnSound/On", "DisableSFx": f"{C}/UISetting/BtnSound/Off",
          "EnableMusic": f"{C}/UISetting/BtnMusic/On", "DisbleMusic": f"{C}/UISetting/BtnMusic/Off"}],
         panel_bg("PAUSED", 620, 460) + [
-        ui("Note", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (520, 40)), [text("Sound settings", 24, (0.85, 0.88, 0.95, 1))]),
+        ui("Note", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (520, 40)), [text("Sound, music and ghost", 24, (0.85, 0.88, 0.95, 1))]),
         # The row's third place, right of the music toggle, is the ghost switch the ride adds in code.
         toggle("BtnSound", -145, "OnClickSFX", "sound_on", "sound_off"),
         toggle("BtnMusic", 0, "OnClickMusic", "music_on", "music_off"),
