@@ -14,7 +14,7 @@
 #include "core/config.h"
 #include "core/game_configration.h"
 #include "heap_count.h"
-#include "tape_on_bike.h"
+#include "replayed_ride.h"
 #include "platform/engine.h"
 #include "platform/physics_world.h"
 #include "platform/prefs.h"
@@ -41,28 +41,17 @@ struct Ride {
 // One ride of the tape in a fresh Engine whose store holds the ghost's end (empty for the first ride).
 Ride RideOnce(const RideTape& tape, const std::string& folder, std::string& ghostEnd, bool ghostShown) {
   engine::Engine engine;
-  app::PrepareGame(engine);
-  engine::layers::LoadNames(kAssets + "/settings/layers.json");
-  app::InstallSubsystems(engine, {});
-  engine.scenes().LoadBuildList(kAssets + "/settings/build.json");
-  engine.clock().setFixedDeltaTime(tape.fixedStep);
-  RideSession::Of(engine).ghostFolder = folder;
   const MODE mode = tape.mode == "free" ? MODE::FreeMode : MODE::StuntMode;
   const std::string endKey = GhostStore::EndKey(mode, tape.level - 1);
-  if (!ghostEnd.empty()) engine::Prefs::SetString(endKey, ghostEnd);
-  GhostRide::SetShownSetting(ghostShown);
   RideTape played = tape;
   std::size_t position = 0;
-  engine.scenes().OnSceneLoaded([&](const engine::SceneInfo&) {
-    auto& player = engine.world().CreateObject("Tape").AddComponent<TapeOnBike>();
-    player.tape = &played;
-    player.position = &position;
-  });
-  Config::_Mode = mode;
-  if (mode == MODE::FreeMode) GameConfigration::SetCurrentLevelFree(tape.level - 1);
-  if (mode == MODE::StuntMode) GameConfigration::SetCurrentLevelStunt(tape.level - 1);
   Ride ride;
-  if (!engine.scenes().LoadSceneNow(mode == MODE::FreeMode ? "Freemode" : "Stuntmode")) return ride;
+  const bool loaded = bench::OpenReplayedRide(engine, played, position, [&] {
+    RideSession::Of(engine).ghostFolder = folder;
+    if (!ghostEnd.empty()) engine::Prefs::SetString(endKey, ghostEnd);
+    GhostRide::SetShownSetting(ghostShown);
+  });
+  if (!loaded) return ride;
   const int frames = static_cast<int>(static_cast<double>(tape.steps.size()) * tape.fixedStep * 60.0);
   const auto start = std::chrono::steady_clock::now();
   engine.StepFrames(120);

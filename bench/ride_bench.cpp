@@ -26,7 +26,7 @@
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
 #include "heap_count.h"
-#include "tape_on_bike.h"
+#include "replayed_ride.h"
 #include "ride/ride_tape.h"
 #include "ride/ride_tape_deck.h"
 
@@ -44,27 +44,13 @@ void BM_ReplayedRide(benchmark::State& state, const std::string& replay) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const bool free = tape.mode == "free";
   const int frames = static_cast<int>(static_cast<double>(tape.steps.size()) * tape.fixedStep * 60.0);
   double wall = 0.0, game = 0.0;
   bool finished = true;
   for (auto _ : state) {
     engine::Engine engine;
-    app::PrepareGame(engine);
-    engine::layers::LoadNames(kAssets + "/settings/layers.json");
-    app::InstallSubsystems(engine, {});
-    engine.scenes().LoadBuildList(kAssets + "/settings/build.json");
-    engine.clock().setFixedDeltaTime(tape.fixedStep);
     std::size_t position = 0;
-    engine.scenes().OnSceneLoaded([&](const engine::SceneInfo&) {
-      auto& harness = engine.world().CreateObject("Tape on bike").AddComponent<TapeOnBike>();
-      harness.tape = &tape;
-      harness.position = &position;
-    });
-    Config::_Mode = free ? MODE::FreeMode : MODE::StuntMode;
-    if (free) GameConfigration::SetCurrentLevelFree(tape.level - 1);
-    if (!free) GameConfigration::SetCurrentLevelStunt(tape.level - 1);
-    if (!engine.scenes().LoadSceneNow(free ? "Freemode" : "Stuntmode")) {
+    if (!bench::OpenReplayedRide(engine, tape, position)) {
       state.SkipWithError("the ride scene did not load");
       return;
     }
