@@ -77,8 +77,9 @@ void Frame(Desktop& d) {
   glFinish();
 }
 
-// The night city (free level 8) and the stunt arena at night (level 7) hold the most objects; the forest
-// (free level 5) the most trackside models under the sun's shadows.
+// The night city (free level 8) and the stunt arena at night (level 7) hold the most objects and the
+// street lamps' lights; the forest (free level 5) the most trackside models. Every level measured
+// (BM_LevelRideFrame), none came out clearly above these within the noise of a shared machine.
 void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   engine::WindowSettings settings;
@@ -114,7 +115,8 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
     state.SkipWithError("the ride scene did not load");
     return;
   }
-  // Mid-ride: the bike rolling along the level, the camera behind it.
+  // The view down the level from its start: the bike at the spawn once the controls are back, the camera
+  // behind it.
   for (int i = 0; i < 90; ++i) Frame(d);
   engine::Camera* full = engine::Camera::main();
   engine::GameObject& emptyView = d.engine->world().CreateObject("Empty View");
