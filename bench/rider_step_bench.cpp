@@ -7,8 +7,9 @@
 // medians:
 //   rider_step_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 // Instruction counts do not care how loaded the machine is. Under valgrind each case runs a fixed two laps
-// (so the ragdoll spends the same share of them in the air every time) and only the timed loops are
-// collected; the collected instructions over the calls of PhysicsWorld::PhysicsStep are one step's:
+// of 25 iterations (so the ragdoll spends the same share of them in the air every time) and only the
+// timed loops are collected, so the collected instructions over 250 are one step's (callgrind's own call
+// counts are not to be trusted with collection switched on and off):
 //   valgrind --tool=callgrind --collect-atstart=no rider_step_bench --benchmark_filter=BM_BikeAlone
 #include <benchmark/benchmark.h>
 
