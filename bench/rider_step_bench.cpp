@@ -2,21 +2,27 @@
 // frames' worth of work around it (the fixed step with every component's FixedUpdate, the world's step and
 // contacts, then the frames' Update, LateUpdate and Animate: camera, dashboard, the rider's clips and IK),
 // headless, for the bike alone, the bike with a seated rider and the camera, and the same with the rider
-// thrown off as a ragdoll in flight. Compare the three times from one run; on a machine shared with other
-// work, alternate them and read the medians:
+// thrown off as a ragdoll (up into the air, then landing and lying on the track until the next throw).
+// Compare the three times from one run; on a machine shared with other work, alternate them and read the
+// medians:
 //   rider_step_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
-// Instruction counts do not care how loaded the machine is: under callgrind only the timed loops are
-// collected, so the collected instructions over (calls of Engine::StepFrames x 5) are one step's:
-//   valgrind --tool=callgrind --collect-atstart=no rider_step_bench --benchmark_filter=BM_BikeAlone$
+// Instruction counts do not care how loaded the machine is. Under valgrind each case runs a fixed two laps
+// of 25 iterations (so the ragdoll spends the same share of them in the air every time) and only the
+// timed loops are collected, so the collected instructions over 250 are one step's (callgrind's own call
+// counts are not to be trusted with collection switched on and off):
+//   valgrind --tool=callgrind --collect-atstart=no rider_step_bench --benchmark_filter=BM_BikeAlone
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define MOTORBIKE_COLLECT_STEPS() CALLGRIND_TOGGLE_COLLECT
+#define MOTORBIKE_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
 #else
 #define MOTORBIKE_COLLECT_STEPS()
+#define MOTORBIKE_UNDER_VALGRIND() false
 #endif
 
 #include "app/game_components.h"
@@ -117,8 +123,15 @@ void BM_BikeAlone(benchmark::State& state) { RunRide(state, Rider::None); }
 void BM_BikeWithRiderAndCamera(benchmark::State& state) { RunRide(state, Rider::Seated); }
 void BM_BikeWithRagdollInFlight(benchmark::State& state) { RunRide(state, Rider::Ragdoll); }
 
-}  // namespace
+// Registered by hand so that a run under valgrind can hold every case to the same iterations.
+const bool registered = [] {
+  for (auto [name, run] : {std::pair{"BM_BikeAlone", &BM_BikeAlone},
+                           std::pair{"BM_BikeWithRiderAndCamera", &BM_BikeWithRiderAndCamera},
+                           std::pair{"BM_BikeWithRagdollInFlight", &BM_BikeWithRagdollInFlight}}) {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMicrosecond);
+    if (MOTORBIKE_UNDER_VALGRIND()) b->Iterations(2 * kLap);
+  }
+  return true;
+}();
 
-BENCHMARK(BM_BikeAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BikeWithRiderAndCamera)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BikeWithRagdollInFlight)->Unit(benchmark::kMicrosecond);
+}  // namespace

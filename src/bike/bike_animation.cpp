@@ -145,9 +145,10 @@ void BikeAnimation::AirAttitude(float dt) {
 void BikeAnimation::ObstacleTest() {
   if (!eventPoint || !myBike) return;
   direction_object = myBike->forward();
+  // Too slow to be thrown, whatever is ahead: no ray needed.
+  if (BikeScript->speed <= kThrowSpeed) return;
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(eventPoint->position(), direction_object, hit, kObstacleRay, layerMask)) return;
-  if (BikeScript->speed <= kThrowSpeed) return;
   engine::Transform* struck = hit.transform();
   if (!struck || struck->root() == transform().root()) return;
   Throw();

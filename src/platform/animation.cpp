@@ -35,14 +35,25 @@ Quat Blend(const Quat& a, const Quat& b, float t) {
   return glm::normalize(a + (to - a) * t);
 }
 
-// The channel's value at time t (clamped to its keys).
-Vec4 SampleChannel(const AnimationChannel& c, float t) {
+// The channel's value at time t (clamped to its keys). lastKey, when given, is the key found last time:
+// it and the one after it are tried before the search.
+Vec4 SampleChannel(const AnimationChannel& c, float t, std::uint32_t* lastKey) {
   const auto& times = c.times;
   bool cubic = c.interpolation == Interpolation::CubicSpline;
   auto value = [&](size_t key) { return c.values[cubic ? key * 3 + 1 : key]; };
   if (times.size() == 1 || t <= times.front()) return value(0);
   if (t >= times.back()) return value(times.size() - 1);
-  size_t next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  // times.front() < t < times.back() here, so the key found lies before the last.
+  auto within = [&](size_t k) { return k + 1 < times.size() && times[k] <= t && t < times[k + 1]; };
+  size_t next;
+  if (lastKey && within(*lastKey)) {
+    next = size_t{*lastKey} + 1;
+  } else if (lastKey && within(size_t{*lastKey} + 1)) {
+    next = size_t{*lastKey} + 2;
+  } else {
+    next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  }
+  if (lastKey) *lastKey = static_cast<std::uint32_t>(next - 1);
   size_t key = next - 1;
   float span = times[next] - times[key];
   float u = span > 0.0f ? (t - times[key]) / span : 0.0f;
@@ -74,13 +85,14 @@ Vec4 SampleChannel(const AnimationChannel& c, float t) {
 }  // namespace
 
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight,
-                std::span<std::uint8_t> touched) {
+                std::span<std::uint8_t> touched, std::span<std::uint32_t> keys) {
   float w = mathf::Clamp01(weight);
   if (w <= 0.0f) return;
-  for (const AnimationChannel& c : clip.channels) {
+  for (size_t i = 0; i < clip.channels.size(); ++i) {
+    const AnimationChannel& c = clip.channels[i];
     if (c.node < 0 || static_cast<size_t>(c.node) >= pose.size() || c.times.empty()) continue;
     NodePose& p = pose[static_cast<size_t>(c.node)];
-    Vec4 v = SampleChannel(c, time);
+    Vec4 v = SampleChannel(c, time, i < keys.size() ? &keys[i] : nullptr);
     switch (c.path) {
       case Path::Translation:
         p.position = glm::mix(p.position, Vec3(v), w);
@@ -127,6 +139,7 @@ bool Animation::Play(std::string_view clipName, WrapMode mode, float weight, int
     return false;
   }
   *l = Layer{index, 0.0f, 1.0f, mathf::Clamp01(weight), mode, false};
+  keys_[static_cast<size_t>(layer)].assign(model_->asset()->animations[static_cast<size_t>(index)].channels.size(), 0);
   return true;
 }
 
@@ -182,11 +195,15 @@ void Animation::Evaluate(float dt) {
     pose_[i] = NodePose{n.translation, n.rotation, n.scale};
   }
   std::fill(touched_.begin(), touched_.end(), std::uint8_t{0});
-  for (const Layer& l : layers_)
-    if (l.clip >= 0) SampleClip(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, l.weight, touched_);
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const Layer& l = layers_[i];
+    if (l.clip >= 0 && l.weight > 0.0f)
+      SampleClip(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, l.weight, touched_, keys_[i]);
+  }
+  const Model& model = *model_;
   for (size_t i = 0; i < pose_.size(); ++i) {
     if (!touched_[i]) continue;
-    Transform* t = model_->node(static_cast<int>(i));
+    Transform* t = model.node(static_cast<int>(i));
     if (!t) continue;
     t->setLocalPosition(pose_[i].position);
     t->setLocalRotation(pose_[i].rotation);
@@ -229,10 +246,25 @@ void AnimationSystem::Animate() {
     Animation* a = animations_[i];
     if (a->gameObject().isDestroyPending()) continue;
     a->Evaluate(dt);
-    for (const auto& c : a->gameObject().components())
-      if (auto* modifier = dynamic_cast<PoseModifier*>(c.get()); modifier && c->isActiveAndEnabled())
-        modifier->ModifyPose(*a);
+    a->RunModifiers();
   }
+}
+
+void Animation::RunModifiers() {
+  const auto& components = gameObject().components();
+  bool same = components.size() == seenComponents_.size();
+  for (size_t i = 0; same && i < components.size(); ++i) same = components[i].get() == seenComponents_[i].get();
+  if (!same) {
+    seenComponents_.clear();
+    modifiers_.clear();
+    for (const auto& c : components) {
+      seenComponents_.emplace_back(c.get());
+      if (auto* modifier = dynamic_cast<PoseModifier*>(c.get())) modifiers_.emplace_back(c.get(), modifier);
+    }
+  }
+  // By index, as the components may change under a modifier; a changed list is looked at next frame.
+  for (size_t i = 0; i < modifiers_.size(); ++i)
+    if (modifiers_[i].first->isActiveAndEnabled()) modifiers_[i].second->ModifyPose(*this);
 }
 
 void Animation::Describe(FieldTable<Animation>& fields) {

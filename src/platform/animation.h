@@ -28,9 +28,11 @@ struct NodePose {
 
 // Samples clip at time seconds (clamped to the clip's keys) and mixes it into pose by weight (0..1), only on
 // the nodes the clip animates: pose = mix(pose, clip, weight), rotations along the shorter way. pose has
-// one entry per node of the asset; touched, when given, gets 1 for every node written.
+// one entry per node of the asset; touched, when given, gets 1 for every node written. keys, when given,
+// holds one entry per channel: the key each channel was last found at, tried first (a clip played on moves
+// a key at a time), then updated.
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight = 1.0f,
-                std::span<std::uint8_t> touched = {});
+                std::span<std::uint8_t> touched = {}, std::span<std::uint32_t> keys = {});
 
 enum class WrapMode { Loop, Once };
 
@@ -102,9 +104,16 @@ class Animation : public Component {
   bool Bind();
   Layer* At(int layer);
   const Layer* At(int layer) const;
+  // Calls the enabled pose modifiers among this object's components, which are found again only when the
+  // components change (the Animate phase would otherwise look through every component each frame).
+  friend class AnimationSystem;
+  void RunModifiers();
 
   Ref<Model> model_;
   std::array<Layer, kLayers> layers_{};
+  std::array<std::vector<std::uint32_t>, kLayers> keys_;  // per layer, per channel of its clip: the last key
+  std::vector<Ref<Component>> seenComponents_;  // Refs: a component made where a destroyed one was is new
+  std::vector<std::pair<Component*, PoseModifier*>> modifiers_;
   std::vector<NodePose> pose_;
   std::vector<std::uint8_t> touched_;
 };

@@ -129,20 +129,31 @@ void Animator::Evaluate(float dt) {
 // The limbs' parents share most of their ancestors (both shoulders hang from the chest, a bone chain
 // from the bike), so each ancestor's world pose is composed once per pass instead of walked up per limb.
 const Animator::WorldPose& Animator::PoseOf(Transform* t) {
-  for (const WorldPose& w : worldPoses_)
-    if (w.transform == t) return w;
-  WorldPose w{t, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
-  if (t) {
-    if (Transform* parent = t->parent()) {
-      const WorldPose p = PoseOf(parent);  // a copy: the list may grow below
-      w.position = p.position + p.rotation * (parent->localScale() * t->localPosition());
-      w.rotation = glm::normalize(p.rotation * t->localRotation());
-    } else {
-      w.position = t->localPosition();
-      w.rotation = t->localRotation();
-    }
+  auto known = [this](const Transform* x) -> const WorldPose* {
+    for (const WorldPose& w : worldPoses_)
+      if (w.transform == x) return &w;
+    return nullptr;
+  };
+  if (const WorldPose* w = known(t)) return *w;
+  if (!t) {
+    worldPoses_.push_back({nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f)});
+    return worldPoses_.back();
   }
-  worldPoses_.push_back(w);
+  // Up to the first ancestor already composed (or the root), then down again composing each.
+  chain_.clear();
+  const WorldPose* above = nullptr;
+  for (Transform* x = t; x && !(above = known(x)); x = x->parent()) chain_.push_back(x);
+  for (size_t i = chain_.size(); i-- > 0;) {
+    Transform* x = chain_[i];
+    WorldPose w{x, x->localPosition(), x->localRotation()};
+    if (Transform* parent = x->parent()) {
+      const WorldPose p = *above;  // a copy: the list grows below
+      w.position = p.position + p.rotation * (parent->localScale() * x->localPosition());
+      w.rotation = glm::normalize(p.rotation * x->localRotation());
+    }
+    worldPoses_.push_back(w);
+    above = &worldPoses_.back();
+  }
   return worldPoses_.back();
 }
 

@@ -119,6 +119,7 @@ class Animator : public Component, public PoseModifier {
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
   std::vector<WorldPose> worldPoses_;  // ancestors composed in this IK pass; kept for its capacity
+  std::vector<Transform*> chain_;      // PoseOf's walk up to a composed ancestor; kept for its capacity
 };
 
 }  // namespace engine

@@ -7,8 +7,21 @@
 namespace engine {
 namespace {
 
-float AngleBetween(const Vec3& a, const Vec3& b) {
-  return std::acos(mathf::Clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
+// Cos and sin of half the angle whose cosine is c (the angle within 0..pi).
+struct HalfAngle {
+  float cos, sin;
+  explicit HalfAngle(float c)
+      : cos(std::sqrt(0.5f * (1.0f + mathf::Clamp(c, -1.0f, 1.0f)))),
+        sin(std::sqrt(0.5f * (1.0f - mathf::Clamp(c, -1.0f, 1.0f)))) {}
+};
+
+float CosBetween(const Vec3& a, const Vec3& b) { return glm::dot(glm::normalize(a), glm::normalize(b)); }
+
+// The turn about axis by the angle with cosine `wanted` less the angle with cosine `now`, from the half
+// angles' cos and sin: no inverse cosine, sine or cosine called.
+Quat TurnBetween(float now, float wanted, const Vec3& axis) {
+  HalfAngle n(now), w(wanted);
+  return Quat(w.cos * n.cos + w.sin * n.sin, axis * (w.sin * n.cos - w.cos * n.sin));
 }
 
 }  // namespace
@@ -40,12 +53,13 @@ void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Tra
     Vec3 axis = glm::cross(c - a, b - a);
     if (glm::length(axis) < 1e-6f) axis = qb * Vec3(1, 0, 0);
     axis = glm::normalize(axis);
-    float rootNow = AngleBetween(c - a, b - a);
-    float midNow = AngleBetween(a - b, c - b);
-    float rootWanted = std::acos(mathf::Clamp((lcb * lcb - lab * lab - lat * lat) / (-2.0f * lab * lat), -1.0f, 1.0f));
-    float midWanted = std::acos(mathf::Clamp((lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb), -1.0f, 1.0f));
-    Quat bend = glm::angleAxis(midWanted - midNow, axis);
-    Quat swing = glm::angleAxis(rootWanted - rootNow, axis);
+    // The law of cosines gives the wanted angles at the root and the middle joint.
+    float rootNow = CosBetween(c - a, b - a);
+    float midNow = CosBetween(a - b, c - b);
+    float rootWanted = (lcb * lcb - lab * lab - lat * lat) / (-2.0f * lab * lat);
+    float midWanted = (lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb);
+    Quat bend = TurnBetween(midNow, midWanted, axis);
+    Quat swing = TurnBetween(rootNow, rootWanted, axis);
     qb = swing * bend * qb;
     qa = swing * qa;
     // Then the whole limb onto the target.

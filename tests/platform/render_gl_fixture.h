@@ -38,7 +38,7 @@ class GlSceneFixture : public SceneFixture {
     std::string error;
     auto window = engine::SdlWindow::Open(settings, error);
     if (!window) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-    KeepLoadedLibrariesLoaded();
+    SkipExitLeakCheck();
     app::SubsystemChoices choices;
     choices.window = std::move(window);
     choices.windowInput = false;  // the tests write the input state themselves

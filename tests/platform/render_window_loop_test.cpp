@@ -46,7 +46,7 @@ class WindowProbe : public engine::Component {
   void Update() override {
     Journal& j = Notes();
     j.lastFrame = engine::Time::frameCount();
-    if (j.lastFrame == 1) testing_support::KeepLoadedLibrariesLoaded();  // the window is open by now
+    if (j.lastFrame == 1) testing_support::SkipExitLeakCheck();  // the window is open by now
     if (j.paused) ++j.framesWhilePaused;
     if (j.lastFrame == 5) j.timeAtFrame5 = engine::Time::time();
     if (j.lastFrame == 6) j.timeAtFrame6 = engine::Time::time();

@@ -46,7 +46,7 @@ void ToggleTwice() {
   std::string error;
   auto window = engine::SdlWindow::Open(settings, error);
   if (!window) GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-  testing_support::KeepLoadedLibrariesLoaded();
+  testing_support::SkipExitLeakCheck();
   SDL_Rect display{};
   ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
   int x0 = 0, y0 = 0;

@@ -10,25 +10,15 @@
 #endif
 
 #if defined(MOTORBIKE_ASAN)
-#include <dlfcn.h>
-#include <link.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace testing_support {
 
-// Closing the last window unloads the OpenGL driver and the libraries it brought, thread-local storage
-// and all. LeakSanitizer's exit check still walks that storage and crashes on it, failing a test that
-// passed. Called once a window is open, this keeps every library loaded so far loaded to the end.
-inline void KeepLoadedLibrariesLoaded() {
-#if defined(MOTORBIKE_ASAN)
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0] != '\0') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-#endif
-}
+// Called once a window is open: the process skips LeakSanitizer's exit check. In a process that drew with
+// Mesa's llvmpipe, that check can crash walking the driver's thread-local storage (whether the driver is
+// still loaded or not), failing a test that passed. A GL test leaves its own allocations out of the check
+// anyway (see render_gl_fixture.h), and under ctest every other test runs in a process of its own, with it.
+void SkipExitLeakCheck();
 
 }  // namespace testing_support

@@ -259,6 +259,9 @@ void PhysicsWorld::Impl::PreSubstep(float h) {
 
 namespace {
 
+// m beyond a sweep sphere's radius that the broadphase query around its path reaches.
+constexpr float kSweepPad = 0.1f;
+
 // The nearest solid thing a sphere sweep runs into, leaving out the moving body itself, triggers, and what
 // it only grazes or moves away from (resting contact is the solver's business).
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
@@ -279,11 +282,34 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   btVector3 motion;
 };
 
+// Marks each pending sweep whose path box meets the broadphase box of something the sweep could hit
+// (SweepCallback's own test). Bullet's sweep visits only what its path meets in the broadphase, so a sweep
+// left unmarked would find nothing.
+struct NearbyCallback : btBroadphaseAabbCallback {
+  NearbyCallback(std::vector<PhysicsWorld::Impl::PendingSweep>& s, btOverlappingPairCache* pairs) : sweeps(s), cache(pairs) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!other->hasContactResponse()) return true;
+    const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    auto* p = const_cast<btBroadphaseProxy*>(proxy);
+    for (PhysicsWorld::Impl::PendingSweep& s : sweeps) {
+      if (s.nearSomething || other == s.body->body.get()) continue;
+      if (!Intersect(box, btDbvtVolume::FromMM(s.lo, s.hi))) continue;
+      s.nearSomething = cache->needsBroadphaseCollision(p, s.body->body->getBroadphaseHandle());
+    }
+    return true;
+  }
+  std::vector<PhysicsWorld::Impl::PendingSweep>& sweeps;
+  btOverlappingPairCache* cache;
+};
+
 }  // namespace
 
 // Bullet sweeps only convex bodies between steps; ours are compounds, so fast ones are swept here: a body
-// that passed through something is put back where it met it, and stops moving into it.
+// that passed through something is put back where it met it, and stops moving into it. One broadphase
+// query over all the paths first: a thrown rider's limbs in the air all sweep, and mostly past nothing.
 void PhysicsWorld::Impl::SweepFastBodies() {
+  sweeps.clear();
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
     if (b.appliedCcd != CollisionDetectionMode::Continuous || b.appliedKinematic || !b.inWorld) continue;
@@ -293,6 +319,27 @@ void PhysicsWorld::Impl::SweepFastBodies() {
     btVector3 end = body.getCenterOfMassTransform() * b.sweepCentre;
     btVector3 motion = end - start;
     if (b.sweepRadius <= 0.0f || motion.length2() < b.sweepRadius * b.sweepRadius) continue;
+    // Wider than the sphere and its margin, so the box holds everything Bullet's sweep would visit.
+    btVector3 reach(b.sweepRadius + kSweepPad, b.sweepRadius + kSweepPad, b.sweepRadius + kSweepPad);
+    btVector3 lo = start, hi = start;
+    lo.setMin(end);
+    hi.setMax(end);
+    sweeps.push_back({&b, start, end, lo - reach, hi + reach, false});
+  }
+  if (sweeps.empty()) return;
+  btVector3 lo = sweeps.front().lo, hi = sweeps.front().hi;
+  for (const PendingSweep& s : sweeps) {
+    lo.setMin(s.lo);
+    hi.setMax(s.hi);
+  }
+  NearbyCallback nearby(sweeps, world.getPairCache());
+  broadphase.aabbTest(lo, hi, nearby);
+
+  for (const PendingSweep& s : sweeps) {
+    if (!s.nearSomething) continue;
+    BodyData& b = *s.body;
+    btRigidBody& body = *b.body;
+    btVector3 start = s.start, end = s.end, motion = end - start;
     btSphereShape probe(b.sweepRadius);
     SweepCallback hit(start, end, &body, world.getPairCache());
     world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), start),

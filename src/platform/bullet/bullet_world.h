@@ -2,6 +2,7 @@
 // them. Included by the backend's own files and by benchmarks; game code never sees it.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -122,6 +123,15 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Rigidbody>> wheelBodies;  // each wheel's body, found again whenever the structure changes
   bool structureDirty = true;
   float substepTime = 0.02f;
+
+  // A fast body's sweep this simulation step, and whether anything it could hit lies near its path.
+  struct PendingSweep {
+    physics_detail::BodyData* body;
+    btVector3 start, end;  // the sweep sphere's centre, world space
+    btVector3 lo, hi;      // the box around its path
+    bool nearSomething;
+  };
+  std::vector<PendingSweep> sweeps;  // kept for its capacity
 
   // Contacts of the last step, as sorted collider-serial pairs, and the notifications waiting for delivery.
   struct Pair {
