@@ -32,7 +32,9 @@
 
 namespace {
 
-const std::string kAssets = MOTORBIKE_ASSET_DIR;
+// RIDE_BENCH_ASSETS points the frame benchmark at another copy of the assets, so two versions of the level
+// data can be measured in turn by the same program on a shared machine.
+const std::string kAssets = std::getenv("RIDE_BENCH_ASSETS") ? std::getenv("RIDE_BENCH_ASSETS") : MOTORBIKE_ASSET_DIR;
 
 // The ride's own cost: the scene is loaded before the clock starts; then every frame of the replay runs
 // headless (bike physics, camera, contacts, HUD, coin effects), and the game seconds it covers are compared
@@ -75,8 +77,9 @@ void Frame(Desktop& d) {
   glFinish();
 }
 
-// The night city (free level 8) and the stunt arena at night (level 7) hold the most objects; the forest
-// (free level 5) the most trackside models under the sun's shadows.
+// The night city (free level 8) and the stunt arena at night (level 7) hold the most objects and the
+// street lamps' lights; the forest (free level 5) the most trackside models. Every level measured
+// (BM_LevelRideFrame), none came out clearly above these within the noise of a shared machine.
 void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   engine::WindowSettings settings;
@@ -90,7 +93,9 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   }
   state.SetLabel(window->glDescription());
   Desktop d;
-  d.engine = std::make_unique<engine::Engine>();
+  engine::EngineOptions options;
+  options.assetDir = kAssets;
+  d.engine = std::make_unique<engine::Engine>(options);
   app::PrepareGame(*d.engine);
   engine::layers::LoadNames(kAssets + "/settings/layers.json");
   app::SubsystemChoices choices;
@@ -110,7 +115,8 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
     state.SkipWithError("the ride scene did not load");
     return;
   }
-  // Mid-ride: the bike rolling along the level, the camera behind it.
+  // The view down the level from its start: the bike at the spawn once the controls are back, the camera
+  // behind it.
   for (int i = 0; i < 90; ++i) Frame(d);
   engine::Camera* full = engine::Camera::main();
   engine::GameObject& emptyView = d.engine->world().CreateObject("Empty View");
@@ -159,6 +165,21 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
 
 BENCHMARK_CAPTURE(BM_ReplayedRide, free_8, std::string("free_8"))->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ReplayedRide, stunt_7, std::string("stunt_7"))->Unit(benchmark::kMillisecond)->Iterations(5);
+// Every level's ride frame, to tell which is the busiest: --benchmark_filter=BM_LevelRideFrame.
+const bool kEveryLevel = [] {
+  for (int mode = 0; mode < 2; ++mode) {
+    for (int level = 0; level < 8; ++level) {
+      std::string name = std::string("BM_LevelRideFrame/") + (mode == 0 ? "free_" : "stunt_") + std::to_string(level + 1);
+      MODE m = mode == 0 ? MODE::FreeMode : MODE::StuntMode;
+      benchmark::RegisterBenchmark(name.c_str(), [m, level](benchmark::State& state) { BM_BusiestRideFrame(state, m, level); })
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(3.0)
+          ->UseManualTime();
+    }
+  }
+  return true;
+}();
+
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_8, MODE::FreeMode, 7)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_5, MODE::FreeMode, 4)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, stunt_7, MODE::StuntMode, 6)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();

@@ -10,6 +10,7 @@
 #include "ride/level_best_badge.h"
 #include "ride/level_free_manager.h"
 #include "ride/level_par.h"
+#include "ride/level_view_distance.h"
 #include "ride/physic_motor.h"
 #include "ride/ride_progress.h"
 #include "ride/win_panel_times.h"
@@ -24,6 +25,7 @@ void RegisterRideComponents(engine::ComponentRegistry& registry) {
   registry.Add<LevelBestBadge>("LevelBestBadge");
   registry.Add<LevelFreeManager>("LevelFreeManager");
   registry.Add<LevelPar>("LevelPar");
+  registry.Add<LevelViewDistance>("LevelViewDistance");
   registry.Add<PhysicMotor>("PhysicMotor");
   registry.Add<RideProgress>("RideProgress");
   registry.Add<UIGameManager>("UIGameManager");

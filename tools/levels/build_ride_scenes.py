@@ -73,6 +73,7 @@ class Level:
         self.n = 0
         self.spawn = None
         self.route = []  # (x, target speed) for the development driver
+        self.piece_edges = []  # x (m) where one kit road piece meets the next
 
     def id(self, base):
         self.n += 1
@@ -93,6 +94,7 @@ class Level:
         # Children of the road box, whose centre sits half a box below the top.
         count = max(1, math.ceil(length / KIT_ROAD_LENGTH - 0.2))
         piece = length / count
+        self.piece_edges += [self.x + i * piece for i in range(count + 1)]
         kids = []
         for i in range(count):
             start = -length / 2 + i * piece
@@ -282,6 +284,8 @@ def building(level, x, z, i, j):
     tones = level.theme["buildings"]
     c = tones[i % len(tones)]
     win = [min(1.0, c[0] * 0.6 + 0.4), min(1.0, c[1] * 0.6 + 0.4), min(1.0, c[2] * 0.5 + 0.5)]
+    # The windows come before the walls: drawn first, they hide the wall behind them from the renderer's depth
+    # test, which then skips shading it (within one batch things are drawn in the scene's order).
     children = []
     if level.theme.get("night"):
         children.append(obj("Windows", (0, 0, -math.copysign(w / 2 + 0.05, z)),
@@ -289,8 +293,8 @@ def building(level, x, z, i, j):
     else:
         children.append(obj("Windows", (0, 0, -math.copysign(w / 2 + 0.05, z)),
                             [mesh(BOX, (w * 0.8, h * 0.7, 0.1), win, "stripes", [0.5, 0.5], shadows=False)]))
-    return obj(level.id("Building"), (x, level.theme.get("ground_y", 0) + h / 2, z), [mesh(BOX, (w, h, w), c, shadows=False)],
-               children=children)
+    children.append(obj("Walls", (0, 0, 0), [mesh(BOX, (w, h, w), c, shadows=False)]))
+    return obj(level.id("Building"), (x, level.theme.get("ground_y", 0) + h / 2, z), children=children)
 
 
 def tree(level, x, z, i, j):
@@ -324,11 +328,13 @@ def lamp(level, x, z, i, j):
             obj("Head", (0, 6.1, -math.copysign(0.6, z)), head)]
     if level.theme.get("night"):
         # The light that pools on the road sits lower than the head and just inside the kerb: a short range
-        # then lights the road brightly under the lamp and little else, and the renderer pays per lit pixel.
+        # then lights the road brightly under the lamp and little else, and the renderer pays per lit pixel
+        # of every piece the range reaches. 2.6 m up with 6 m of range gives a pool about 3 m across the
+        # road, as bright in the middle as a higher light with more range.
         inward = abs(z) - (level.width / 2 - 0.5)
-        kids.append(obj("Pool", (0, 3.5, -math.copysign(inward, z)), [
+        kids.append(obj("Pool", (0, 2.6, -math.copysign(inward, z)), [
             {"type": "Light", "lightType": 1, "color": level.theme.get("lampcolor", [1.0, 0.85, 0.6]),
-             "intensity": 4.0, "range": 7.5}]))
+             "intensity": 3.6, "range": 6.0}]))
     return obj(level.id("Lamp"), (x, gy, z), children=kids)
 
 
@@ -338,7 +344,11 @@ def lamp_row(level, step, seed=1):
     x, i = 0.0, 0
     while x < level.x:
         j = ((i * 7919 + seed * 104729) % 97) / 97.0
-        out.append(lamp(level, x, (1 if i % 2 == 0 else -1) * (5.5 + j * 1.5), i, j))
+        # A lamp where two road pieces meet lights those two; one over a piece's middle would reach the
+        # pieces on either side as well.
+        edge = min(level.piece_edges, key=lambda e: abs(e - x), default=x)
+        at = edge if abs(edge - x) <= step / 5 else x
+        out.append(lamp(level, at, (1 if i % 2 == 0 else -1) * (5.5 + j * 1.5), i, j))
         x += step
         i += 1
     return out
@@ -363,14 +373,18 @@ def level_object(level, index, mode_name):
     children = [obj("Spawn", (0, level.spawn_y + 0.9, 0), rot=(0, 45 + 30 * index, 0)),
                 obj("Sky", (0, 0, 0), [settings]),
                 obj("Sun", (0, 0, 0), [sun], rot=theme.get("sunrot", (50, -30, 0)))]
+    ground_look = []
     if theme.get("ground") is not None:
         gy = theme.get("ground_y", 0.0)
         length = level.x + 300
         # A little below the road, so the road is always the surface drawn where both lie.
         children.append(obj("Ground", (length / 2 - 150, gy - 0.53, 0), [
-            {"type": "BoxCollider", "size": [r(length), 1, 400]},
+            {"type": "BoxCollider", "size": [r(length), 1, 400]}], tag="dirt", layer="Track"))
+        # What is seen of it is the level's last child: the houses, blocks and kerbs on it are drawn first,
+        # and the depth test spares the ground's shading wherever they cover it.
+        ground_look.append(obj("Ground Look", (length / 2 - 150, gy - 0.53, 0), [
             mesh(BOX, (length, 1, 400), theme["ground"], theme.get("groundtex"), [0.1, 0.1], shadows=False)],
-            tag="dirt", layer="Track"))
+            layer="Track"))
     if theme.get("water"):
         length = level.x + 300
         children.append(obj("Water", (length / 2 - 150, theme["water_y"], 0), [
@@ -380,8 +394,11 @@ def level_object(level, index, mode_name):
     children.append(obj("Void", (level.x / 2, -40, 0), [
         {"type": "BoxCollider", "isTrigger": True, "size": [r(level.x + 600), 10, 600]}, {"type": "DeadZone"}],
         tag="DeadZone"))
-    children += level.items
+    children += level.items + ground_look
+    # Past 2.2 / density the fog leaves under 1% of anything's colour: the camera need not draw further.
+    view = {"type": "LevelViewDistance", "farClipPlane": r(2.2 / theme.get("fog", 0.006))}
     return obj(level.name, (0, 0, 0), [
+        view,
         {"type": "Itemlevel", "InformationLevel": {"SpawnMotor": f"Levels/{level.name}/Spawn", "Coin": level.coin,
                                                      "CoinBonus": level.bonus}},
         {"type": "LevelPar", "parTimes": par_times(mode_name, index)}],
