@@ -34,6 +34,9 @@ void Model::Build(std::shared_ptr<const ModelAsset> asset) {
   builtFrom_ = model.empty() ? asset_->file : model;
   nodes_.assign(asset_->nodes.size(), Ref<Transform>());
   for (int root : asset_->roots) BuildNode(root, transform());
+  for (const std::string& material : darkMaterials)
+    if (!SetEmission(material, Vec3(0.0f)))
+      Log("model on '" + name() + "': '" + builtFrom_ + "' has no material '" + material + "' to darken");
 }
 
 void Model::BuildNode(int index, Transform& parent) {
@@ -116,7 +119,8 @@ void Model::Describe(FieldTable<Model>& fields) {
   fields.field("model", &Model::model).field("castShadows", &Model::castShadows)
       .field("drawDistance", &Model::drawDistance)
       .field("sky", &Model::sky)
-      .field("tint", &Model::tint);
+      .field("tint", &Model::tint)
+      .field("darkMaterials", &Model::darkMaterials);
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ class Model : public Component {
   // With alpha below 1 the model is drawn see-through (a ghost), every material's colour multiplied by this:
   // after everything opaque, farthest first, writing no depth and throwing no shadow. At alpha 1 it is unused.
   Vec4 tint{1.0f};
+  // Materials of the asset that do not glow on this copy, by name: a parked police bike's light bar, whose
+  // glass glows only while its lights flash. Applied when the model is built.
+  std::vector<std::string> darkMaterials;
   static void Describe(FieldTable<Model>& fields);
 
   // Loads the model and builds its node tree under this object, once. Scene data calls it as soon as its

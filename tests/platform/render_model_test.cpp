@@ -99,4 +99,20 @@ TEST_F(RenderModelTest, AGlowSetOnOneCopyLeavesTheOtherCopiesAlone) {
   EXPECT_EQ(PixelAt(rightLamp), rightBefore);
 }
 
+TEST_F(RenderModelTest, MaterialsNamedDarkInDataDoNotGlow) {
+  auto roots = Load(std::string(R"({"objects":[{"name":"Look","components":[{"type":"RenderSettings","fog":false,
+      "ambientIntensity":0.1,"skyColor":[1,1,1],"groundColor":[1,1,1]}]},)") + kCamera + R"(,
+      {"name":"Parked","rotation":[0,180,0],"components":[{"type":"Model","model":"models/leg.gltf",
+       "darkMaterials":["Glow"]}]}]})");
+  ASSERT_EQ(roots.size(), 3u);
+  Draw();
+  const Vec3 lamp(0.9f, 1.2f, 0);
+  Vec3 dark = PixelAt(lamp);
+  auto* parked = roots[2]->GetComponent<engine::Model>();
+  parked->ClearEmission(parked->MaterialIndex("Glow"));
+  Draw();
+  Vec3 glowing = PixelAt(lamp);
+  EXPECT_GT(glowing.r, dark.r + 60.0f) << "dark, the lamp shows only the dim light on its colour";
+}
+
 }  // namespace

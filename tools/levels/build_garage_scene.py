@@ -11,6 +11,8 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 
 BIKES = ["bike_street", "bike_sport", "bike_dirt", "bike_cruiser", "bike_police"]  # the ride's bike templates, by ID
 PRICES = [(0, 0), (1500, 3), (3000, 0), (5000, 5), (8000, 8)]                       # (coins, videos) per bike ID
+# A parked bike's lamps that only glow while ridden: the police light bar's glass.
+DARK_WHEN_PARKED = {"bike_police": ["LightBarRed", "LightBarBlue"]}
 PAINT = [(0.2, 0.75, 1.0), (1.0, 0.35, 0.2), (1.0, 0.75, 0.1), (0.65, 0.4, 1.0), (0.25, 0.45, 1.0)]
 STAND_STEP = 4.4  # m between stand centres along the yard
 RIDER_MODELS = ["rider_0", "rider_1", "rider_2", "rider_1"]           # menu riders 0..3
@@ -87,8 +89,8 @@ def box(name, pos, size, color, collider=True, rotation=None, texture=None, tili
     return o
 
 
-def model(name, file, pos, rotation=None):
-    o = {"name": name, "position": pos, "components": [{"type": "Model", "model": "models/%s.glb" % file}]}
+def model(name, file, pos, rotation=None, **extra):
+    o = {"name": name, "position": pos, "components": [dict({"type": "Model", "model": "models/%s.glb" % file}, **extra)]}
     if rotation:
         o["rotation"] = rotation
     return o
@@ -138,11 +140,11 @@ def stand(i):
         fill("Available",
              {"type": "MeshRenderer", "shape": 1, "size": [3.7, 0.05, 3.7],
               "material": {"color": [0.2, 0.9, 0.35, 1], "emissive": [0.1, 0.8, 0.25]}, "castShadows": False}),
-        # Low enough that the opening view shows the signs beside the coin counter, not under it (the first
-        # stand's still sits partly behind HOME).
+        # Low enough that the opening view shows the signs beside the coin counter, not under it.
         box("Sign", [0, 1.55, 1.6], [1.6, 0.5, 0.08], [r, g, b], collider=False, emissive=[r * 0.6, g * 0.6, b * 0.6]),
         box("SignPost", [0, 0.7, 1.65], [0.08, 1.4, 0.08], [0.3, 0.3, 0.32], collider=False),
-        model("Bike", BIKES[i], [0.55, 0.16, -0.7], [0, -28, 0]),
+        model("Bike", BIKES[i], [0.55, 0.16, -0.7], [0, -28, 0],
+              **({"darkMaterials": DARK_WHEN_PARKED[BIKES[i]]} if BIKES[i] in DARK_WHEN_PARKED else {})),
     ]
     children[2]["position"] = [0, 0.02, 0]
     return {"name": "Stand%d" % i, "position": [x, 0, 5.2],
@@ -214,7 +216,7 @@ def canvas(menu):
             comp["ActiveMode"] = True
 
     top = fill("TopBar", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 96]), children=[
-        fill("BtnBack", rect([0, 1], [0, 1], [0, 1], [24, -60], [290, 64]), image("button", [0.25, 0.27, 0.32, 0.95], True),
+        fill("BtnBack", rect([0, 1], [0, 1], [0, 1], [24, -60], [160, 64]), image("button", [0.25, 0.27, 0.32, 0.95], True),
              {"type": "Button", "onClick": [call("OnClickBack")]},
              children=[fill("Icon", rect([0, 0.5], [0, 0.5], [0, 0.5], [12, 0], [40, 40]), image("home", [1, 1, 1, 1])),
                        fill("Text", rect([0, 0], [1, 1], [0.5, 0.5], [24, 0], [-56, 0]), text("HOME", 24))]),
