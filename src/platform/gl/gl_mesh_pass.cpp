@@ -50,6 +50,7 @@ void ForEachTile(const Mat4& model, const Vec3& uvOrigin, float lengthX, float l
 // sun's shadow, so the lit shader can leave that work out for the others.
 namespace key {
 constexpr std::uint32_t kTransparent = 1u << 20, kLights = 1u << 21, kShiny = 1u << 22, kShadowed = 1u << 23;
+constexpr std::uint32_t kNearShadow = 1u << 24;  // with kShadowed: may reach into the near cascade
 }  // namespace key
 
 std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t flags = 0) {
@@ -58,6 +59,11 @@ std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t 
 }
 
 bool Shiny(const Material& m) { return m.smoothness >= 0.5f; }
+
+Shadowing ShadowingOf(std::uint32_t flags) {
+  if ((flags & key::kShadowed) == 0) return Shadowing::None;
+  return (flags & key::kNearShadow) != 0 ? Shadowing::NearAndFar : Shadowing::FarOnly;
+}
 
 // A sphere around a unit shape placed by model.
 struct Bounds {
@@ -183,6 +189,7 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
   if (visible) {
     std::uint32_t flags = (in.lightMask ? key::kLights : 0u) | (Shiny(material) ? key::kShiny : 0u) |
                           (shadows_ && shadows_->MayCast(centre, radius) ? key::kShadowed : 0u);
+    if ((flags & key::kShadowed) && shadows_->NearMayShade(centre, radius, eye_)) flags |= key::kNearShadow;
     items_.push_back({Key(material.transparent, shape, texture, flags), index});
   }
   if (casts) {
@@ -260,8 +267,9 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
   glBindVertexArray(0);
 }
 
-void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows,
+void GlMeshPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask, const GlShadowMap* shadows,
                          std::span<const Vec4> lights, TextureLibrary& textures) {
+  eye_ = eye;
   instances_.clear();
   items_.clear();
   for (auto& list : casterItems_) list.clear();
@@ -408,9 +416,10 @@ void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
       boundTexture = b.texture;
     }
     // White (texture 0) needs no lookup.
-    std::uint32_t work = (b.key & (key::kLights | key::kShiny | key::kShadowed)) | (b.texture != 0 ? 1u : 0u);
+    std::uint32_t work =
+        (b.key & (key::kLights | key::kShiny | key::kShadowed | key::kNearShadow)) | (b.texture != 0 ? 1u : 0u);
     if (work != boundWork) {
-      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, (work & key::kShadowed) != 0);
+      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, ShadowingOf(work));
       boundWork = work;
     }
     const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
@@ -427,7 +436,7 @@ void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
   for (const CustomDraw& c : customs_) {
     if (!c.visible || c.material->transparent != transparent) continue;
     glBindTexture(GL_TEXTURE_2D, textures.Get(c.material->texture).texture());
-    lit_.Use(!c.material->texture.empty(), c.instance.lightMask != 0, Shiny(*c.material), true);
+    lit_.Use(!c.material->texture.empty(), c.instance.lightMask != 0, Shiny(*c.material), Shadowing::NearAndFar);
     glBindVertexArray(c.mesh->gpu.vao);
     SetInstanceConstants(c.instance);
     glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
