@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "platform/engine.h"
 #include "platform/gl/gl_culling.h"
@@ -19,9 +20,12 @@ constexpr GLuint kInstanceAttributes[] = {kModel0,      kModel0 + 1,  kModel0 + 
 // Flat shapes longer than this are drawn as tiles, so that what the camera cannot see is left out. Every tile
 // costs its vertices and set-up, so they are large; a tile that a point light reaches is halved, and its
 // halves that the light reaches halved again, down to the second size, so the light's cost stays on the
-// ground it lights.
+// ground it lights. Tiles that the near shadow cascade may reach are halved the same way down to the third
+// size, so the near cascade's four taps stay on the ground around the camera and the rest reads the far
+// cascade once.
 constexpr float kTileMetres = 150.0f;
 constexpr float kLitTileMetres = 6.0f;
+constexpr float kNearShadowTileMetres = 10.0f;
 constexpr int kMostTilesPerSide = 32;
 constexpr float kTileOverlap = 0.005f;  // metres each side, so neighbouring tiles never leave a crack
 
@@ -200,8 +204,16 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
 
 void GlMeshPass::AddFlat(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
                          const Material& material, int texture, bool mayCast) {
-  bool halveX = lengthX > kLitTileMetres, halveZ = lengthZ > kLitTileMetres;
-  if ((halveX || halveZ) && LightMask(lights_, model, shape) != 0) {
+  float finest = std::numeric_limits<float>::max();
+  if ((lengthX > kLitTileMetres || lengthZ > kLitTileMetres) && LightMask(lights_, model, shape) != 0)
+    finest = kLitTileMetres;
+  if (finest > kNearShadowTileMetres && (lengthX > kNearShadowTileMetres || lengthZ > kNearShadowTileMetres) &&
+      shadows_) {
+    Bounds b(model, shape);
+    if (shadows_->NearMayShade(b.centre, b.radius, eye_)) finest = kNearShadowTileMetres;
+  }
+  bool halveX = lengthX > finest, halveZ = lengthZ > finest;
+  if (halveX || halveZ) {
     ForEachTile(model, uvOrigin, lengthX, lengthZ, halveX ? 2 : 1, halveZ ? 2 : 1,
                 [&](const Mat4& tile, const Vec3& origin, float tileX, float tileZ) {
                   AddFlat(tile, shape, origin, tileX, tileZ, material, texture, mayCast);
