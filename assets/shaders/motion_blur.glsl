@@ -24,7 +24,9 @@ void main() {
 }
 #pass
 void main() {
-  vec4 picture = texture(_MainTex, uv);
+  // The picture is read texel for texel (this pass writes a picture of its source's size): a plain fetch
+  // spares a software rasteriser the filtering of a million reads a frame.
+  vec4 picture = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0);
   vec4 blur = texture(_BlurTex, uv);
   fragColor = vec4(mix(picture.rgb, blur.rgb, blur.a), 1.0);
 }

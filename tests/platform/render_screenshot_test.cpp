@@ -12,14 +12,14 @@ namespace {
 using engine::Vec3;
 
 // The sun shines from the right (+x) and somewhat down; the camera looks at a red box on green ground.
-std::string FixedScene(bool shadows) {
+std::string FixedScene(bool shadows, float boxZ = 0.0f) {
   return std::string(R"({"objects":[
       {"name":"Sun","rotation":[40,-90,0],"components":[{"type":"Light","intensity":1,"shadows":)") +
          (shadows ? "true" : "false") + R"(}]},
       {"name":"Cam","position":[0,3,-8],"rotation":[15,0,0],"components":[{"type":"Camera"}]},
       {"name":"Ground","components":[{"type":"MeshRenderer","shape":5,"size":[80,1,80],"castShadows":false,
         "material":{"color":[0.3,0.7,0.3,1]}}]},
-      {"name":"Box","position":[0,1,0],"components":[{"type":"MeshRenderer","size":[2,2,2],
+      {"name":"Box","position":[0,1,)" + std::to_string(boxZ) + R"(],"components":[{"type":"MeshRenderer","size":[2,2,2],
         "material":{"color":[0.9,0.1,0.1,1]}}]}]})";
 }
 
@@ -67,18 +67,20 @@ TEST_F(RenderScreenshotTest, PngShowsSkyGroundAndTheBox) {
 TEST_F(RenderScreenshotTest, SunShadowFallsAwayFromTheSun) {
   struct Case {
     bool shadows;
+    float boxZ;             // 12: the box and the ground around it lie beyond the near shadow cascade
     float lowest, highest;  // brightness of the ground left of the box over that right of it
   };
-  for (const Case& c : {Case{true, 0.0f, 0.7f}, Case{false, 0.95f, 1.05f}}) {
+  for (const Case& c : {Case{true, 0.0f, 0.0f, 0.7f}, Case{true, 12.0f, 0.0f, 0.7f}, Case{false, 0.0f, 0.95f, 1.05f}}) {
     Reopen();
     if (IsSkipped()) return;
-    Load(FixedScene(c.shadows));
+    Load(FixedScene(c.shadows, c.boxZ));
     Draw(2);
-    float shaded = Brightness(PixelAt(Vec3(-2.3f, 0, 0.3f)));  // in the box's shadow, with the sun on the right
-    float lit = Brightness(PixelAt(Vec3(2.3f, 0, 0.3f)));
+    // In the box's shadow, with the sun on the right.
+    float shaded = Brightness(PixelAt(Vec3(-2.3f, 0, c.boxZ + 0.3f)));
+    float lit = Brightness(PixelAt(Vec3(2.3f, 0, c.boxZ + 0.3f)));
     ASSERT_GT(lit, 60.0f);
-    EXPECT_GE(shaded / lit, c.lowest) << "shadows " << c.shadows;
-    EXPECT_LE(shaded / lit, c.highest) << "shadows " << c.shadows;
+    EXPECT_GE(shaded / lit, c.lowest) << "shadows " << c.shadows << ", box at z " << c.boxZ;
+    EXPECT_LE(shaded / lit, c.highest) << "shadows " << c.shadows << ", box at z " << c.boxZ;
   }
 }
 

@@ -10,8 +10,12 @@ using namespace shaders;
 bool LitPrograms::Init(std::string defines, bool eager, std::string& error) {
   defines_ = std::move(defines);
   if (!eager) return true;
-  for (unsigned features = 0; features < lit::kVariants; ++features)
-    if (!Build(features, error)) return false;
+  for (unsigned features = 0; features < lit::kVariants; ++features) {
+    // The near-cascade bit only means something with shadows; the pictures only come with models.
+    bool meaningful = (features & (lit::kGlowMap | lit::kSurfaceMap)) == 0 &&
+                      ((features & lit::kNearShadow) == 0 || (features & lit::kShadowed) != 0);
+    if (meaningful && !Build(features, error)) return false;
+  }
   return true;
 }
 
@@ -54,10 +58,13 @@ void LitPrograms::Begin(const LitFrame& f) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-const GlProgram* LitPrograms::Use(bool textured, bool lights, bool shiny, bool shadowed, unsigned maps) {
+const GlProgram* LitPrograms::Use(bool textured, bool lights, bool shiny, Shadowing shadowing, unsigned maps) {
   const LitFrame& f = *frame_;
+  unsigned shadowBits = !f.shadows || shadowing == Shadowing::None ? 0u
+                        : shadowing == Shadowing::FarOnly           ? lit::kShadowed
+                                                                    : lit::kShadowed | lit::kNearShadow;
   unsigned features = (textured ? lit::kTextured : 0u) | (lights && f.lightCount > 0 ? lit::kLights : 0u) |
-                      (shiny ? lit::kShiny : 0u) | (shadowed && f.shadows ? lit::kShadowed : 0u) |
+                      (shiny ? lit::kShiny : 0u) | shadowBits |
                       (maps & (lit::kGlowMap | lit::kSurfaceMap));
   Program& p = programs_[features];
   if (!p.program.ok()) {

@@ -33,17 +33,21 @@ struct LitFrame {
   std::array<Vec4, shaders::kMaxLights> lightDirection{};  // w: cos of half the cone
 };
 
+// How a draw reads the sun's shadow: not at all, from the far cascade only (it lies wholly beyond the near
+// cascade's reach), or from both.
+enum class Shadowing { None, FarOnly, NearAndFar };
+
 class LitPrograms {
  public:
   // defines: extra lines after the features' (e.g. "#define MODEL\n"). Variants are compiled on first use
-  // unless eager is set.
+  // unless eager is set; eager builds only those without the models' pictures (kGlowMap, kSurfaceMap).
   bool Init(std::string defines, bool eager, std::string& error);
   // Starts a lit pass: binds the shadow map and makes every program's uniforms stale.
   void Begin(const LitFrame& frame);
   // Makes the program of these features current (the frame's lights and shadows permitting); null if it
   // does not compile (logged once). maps: lit::kGlowMap and lit::kSurfaceMap, whose pictures the caller
   // binds on kGlowMapUnit and kSurfaceMapUnit.
-  const GlProgram* Use(bool textured, bool lights, bool shiny, bool shadowed, unsigned maps = 0);
+  const GlProgram* Use(bool textured, bool lights, bool shiny, Shadowing shadowing, unsigned maps = 0);
   static constexpr int kGlowMapUnit = 3, kSurfaceMapUnit = 4;
 
  private:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "platform/engine.h"
 #include "platform/gl/gl_culling.h"
@@ -19,9 +20,12 @@ constexpr GLuint kInstanceAttributes[] = {kModel0,      kModel0 + 1,  kModel0 + 
 // Flat shapes longer than this are drawn as tiles, so that what the camera cannot see is left out. Every tile
 // costs its vertices and set-up, so they are large; a tile that a point light reaches is halved, and its
 // halves that the light reaches halved again, down to the second size, so the light's cost stays on the
-// ground it lights.
+// ground it lights. Tiles that the near shadow cascade may reach are halved the same way down to the third
+// size, so the near cascade's four taps stay on the ground around the camera and the rest reads the far
+// cascade once.
 constexpr float kTileMetres = 150.0f;
 constexpr float kLitTileMetres = 6.0f;
+constexpr float kNearShadowTileMetres = 10.0f;
 constexpr int kMostTilesPerSide = 32;
 constexpr float kTileOverlap = 0.005f;  // metres each side, so neighbouring tiles never leave a crack
 
@@ -50,6 +54,7 @@ void ForEachTile(const Mat4& model, const Vec3& uvOrigin, float lengthX, float l
 // sun's shadow, so the lit shader can leave that work out for the others.
 namespace key {
 constexpr std::uint32_t kTransparent = 1u << 20, kLights = 1u << 21, kShiny = 1u << 22, kShadowed = 1u << 23;
+constexpr std::uint32_t kNearShadow = 1u << 24;  // with kShadowed: may reach into the near cascade
 }  // namespace key
 
 std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t flags = 0) {
@@ -58,6 +63,11 @@ std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t 
 }
 
 bool Shiny(const Material& m) { return m.smoothness >= 0.5f; }
+
+Shadowing ShadowingOf(std::uint32_t flags) {
+  if ((flags & key::kShadowed) == 0) return Shadowing::None;
+  return (flags & key::kNearShadow) != 0 ? Shadowing::NearAndFar : Shadowing::FarOnly;
+}
 
 // A sphere around a unit shape placed by model.
 struct Bounds {
@@ -183,6 +193,7 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
   if (visible) {
     std::uint32_t flags = (in.lightMask ? key::kLights : 0u) | (Shiny(material) ? key::kShiny : 0u) |
                           (shadows_ && shadows_->MayCast(centre, radius) ? key::kShadowed : 0u);
+    if ((flags & key::kShadowed) && shadows_->NearMayShade(centre, radius, eye_)) flags |= key::kNearShadow;
     items_.push_back({Key(material.transparent, shape, texture, flags), index});
   }
   if (casts) {
@@ -193,8 +204,16 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
 
 void GlMeshPass::AddFlat(const Mat4& model, UnitShape shape, const Vec3& uvOrigin, float lengthX, float lengthZ,
                          const Material& material, int texture, bool mayCast) {
-  bool halveX = lengthX > kLitTileMetres, halveZ = lengthZ > kLitTileMetres;
-  if ((halveX || halveZ) && LightMask(lights_, model, shape) != 0) {
+  float finest = std::numeric_limits<float>::max();
+  if ((lengthX > kLitTileMetres || lengthZ > kLitTileMetres) && LightMask(lights_, model, shape) != 0)
+    finest = kLitTileMetres;
+  if (finest > kNearShadowTileMetres && (lengthX > kNearShadowTileMetres || lengthZ > kNearShadowTileMetres) &&
+      shadows_) {
+    Bounds b(model, shape);
+    if (shadows_->NearMayShade(b.centre, b.radius, eye_)) finest = kNearShadowTileMetres;
+  }
+  bool halveX = lengthX > finest, halveZ = lengthZ > finest;
+  if (halveX || halveZ) {
     ForEachTile(model, uvOrigin, lengthX, lengthZ, halveX ? 2 : 1, halveZ ? 2 : 1,
                 [&](const Mat4& tile, const Vec3& origin, float tileX, float tileZ) {
                   AddFlat(tile, shape, origin, tileX, tileZ, material, texture, mayCast);
@@ -260,8 +279,9 @@ void GlMeshPass::Upload(CustomMesh& entry, const Mesh& mesh) {
   glBindVertexArray(0);
 }
 
-void GlMeshPass::Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows,
+void GlMeshPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask, const GlShadowMap* shadows,
                          std::span<const Vec4> lights, TextureLibrary& textures) {
+  eye_ = eye;
   instances_.clear();
   items_.clear();
   for (auto& list : casterItems_) list.clear();
@@ -408,9 +428,10 @@ void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
       boundTexture = b.texture;
     }
     // White (texture 0) needs no lookup.
-    std::uint32_t work = (b.key & (key::kLights | key::kShiny | key::kShadowed)) | (b.texture != 0 ? 1u : 0u);
+    std::uint32_t work =
+        (b.key & (key::kLights | key::kShiny | key::kShadowed | key::kNearShadow)) | (b.texture != 0 ? 1u : 0u);
     if (work != boundWork) {
-      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, (work & key::kShadowed) != 0);
+      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, ShadowingOf(work));
       boundWork = work;
     }
     const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
@@ -427,7 +448,7 @@ void GlMeshPass::DrawCustoms(bool transparent, TextureLibrary& textures) {
   for (const CustomDraw& c : customs_) {
     if (!c.visible || c.material->transparent != transparent) continue;
     glBindTexture(GL_TEXTURE_2D, textures.Get(c.material->texture).texture());
-    lit_.Use(!c.material->texture.empty(), c.instance.lightMask != 0, Shiny(*c.material), true);
+    lit_.Use(!c.material->texture.empty(), c.instance.lightMask != 0, Shiny(*c.material), Shadowing::NearAndFar);
     glBindVertexArray(c.mesh->gpu.vao);
     SetInstanceConstants(c.instance);
     glDrawElements(GL_TRIANGLES, c.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);

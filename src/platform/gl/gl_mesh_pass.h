@@ -33,9 +33,10 @@ class GlMeshPass {
 
   bool Init(std::string& error);
   // Gathers what the camera sees and, when shadows is set, what throws shadows into its map. lights: the
-  // frame's point and spot lights as (position, range), in the order the lit shader gets them.
-  void Collect(const Mat4& viewProj, int cullingMask, const GlShadowMap* shadows, std::span<const Vec4> lights,
-               TextureLibrary& textures);
+  // frame's point and spot lights as (position, range), in the order the lit shader gets them. eye: where the
+  // camera is drawn from.
+  void Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask, const GlShadowMap* shadows,
+               std::span<const Vec4> lights, TextureLibrary& textures);
   bool hasShadowCasters() const;
   void DrawShadowCasters(const GlShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
@@ -103,6 +104,7 @@ class GlMeshPass {
 
   // This frame's state while collecting.
   const GlShadowMap* shadows_ = nullptr;
+  Vec3 eye_{0.0f};
   std::span<const Vec4> lights_;
   const void* frustum_ = nullptr;
 

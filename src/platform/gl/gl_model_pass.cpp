@@ -30,10 +30,11 @@ constexpr float kMovingMargin = 1.3f;
 namespace key {
 constexpr std::uint64_t kTransparent = 1ull << 63, kSky = 1ull << 62;
 constexpr std::uint64_t kLights = 1ull << 1, kShadowed = 1ull << 0;
-// The parts of a model that glow with a colour of their own draw in batches of their own: bits 2..15 hold its number
+constexpr std::uint64_t kNearShadow = 1ull << 2;  // with kShadowed: may reach into the near cascade
+// The parts of a model that glow with a colour of their own draw in batches of their own: bits 3..15 hold its number
 // in the frame's list of such models (1 up; 0 for none).
-constexpr int kOwnShift = 2;
-constexpr std::uint64_t kOwnLimit = 0x3fff;
+constexpr int kOwnShift = 3;
+constexpr std::uint64_t kOwnLimit = 0x1fff;
 std::uint64_t Make(bool transparent, std::uint32_t model, int part, std::uint64_t flags) {
   return (transparent ? kTransparent : 0) | (static_cast<std::uint64_t>(model) << 32) |
          (static_cast<std::uint64_t>(part + 1) << 16) | flags;
@@ -283,6 +284,7 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         items_.push_back({key::kSky | key::Make(false, g.id, static_cast<int>(p), 0), instance});
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
+      if ((flags & key::kShadowed) && shadows->NearMayShade(centre, radius, eye)) flags |= key::kNearShadow;
       if (tinted) {
         tintedModels_.push_back({glm::length(centre - eye), instance, &g, m->tint, flags});
         continue;
@@ -462,7 +464,10 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     // Glowing sky shows its glow picture alone: its colour picture would be read for nothing.
     bool textured = part.texture && !(kind == Kind::Sky && part.glowTexture);
     if (!programs.Use(textured, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
-                      (b.key & key::kShadowed) != 0, maps))
+                      (b.key & key::kShadowed) == 0       ? Shadowing::None
+                      : (b.key & key::kNearShadow) != 0 ? Shadowing::NearAndFar
+                                                        : Shadowing::FarOnly,
+                      maps))
       continue;
     if (maps) {
       glActiveTexture(GL_TEXTURE0 + LitPrograms::kGlowMapUnit);

@@ -247,7 +247,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
                    std::min(settings.shadowDistance, camera.farClipPlane), sun.towardsSun);
   LitFrame lit;
   FillLights(camera, lit);
-  meshes_.Collect(viewProj, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
+  meshes_.Collect(viewProj, eye, camera.cullingMask, shadows ? &shadowMap_ : nullptr,
                   std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)), textures_);
   // Fog of exp(-(density * d)^2) leaves under 2% of a thing's colour beyond 1.98 / density.
   float hidden = settings.fog && settings.fogDensity > 0.0f ? 1.98f / settings.fogDensity : camera.farClipPlane;

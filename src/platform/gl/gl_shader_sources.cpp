@@ -10,12 +10,15 @@ namespace engine::gl::shaders {
 // in, roots coming out) stands in for sRGB. The lit shaders are built once per set of features (the
 // defines TEXTURED, SHADOWED, SHINY and LIGHTS) and each draw uses the smallest set it needs: a CPU
 // rasteriser runs both sides of a branch on a uniform, so a feature switched off by a uniform still costs
-// nearly its whole price, where a define removes it. Models' materials may also bring a glow picture
+// nearly its whole price, where a define removes it. For the same reason a draw that lies wholly beyond the
+// near shadow cascade is built without it (NEAR_SHADOW off): one tap of the far cascade instead of four,
+// and three fewer values to interpolate. Models' materials may also bring a glow picture
 // (GLOW_MAP) and a metallic-roughness picture (SURFACE_MAP).
 std::string LitPrelude(unsigned features) {
   std::string prelude = "#version 330 core\n";
   if (features & lit::kTextured) prelude += "#define TEXTURED\n";
   if (features & lit::kShadowed) prelude += "#define SHADOWED\n";
+  if ((features & lit::kShadowed) && (features & lit::kNearShadow)) prelude += "#define NEAR_SHADOW\n";
   if (features & lit::kShiny) prelude += "#define SHINY\n";
   if (features & lit::kLights) prelude += "#define LIGHTS\n";
   if (features & lit::kGlowMap) prelude += "#define GLOW_MAP\n";
@@ -67,7 +70,9 @@ out vec4 vColor;
 out vec3 vAmbient;
 out vec3 vSun;
 #ifdef SHADOWED
+#ifdef NEAR_SHADOW
 out vec3 vShadowNear;
+#endif
 out vec3 vShadowFar;
 #endif
 flat out vec3 vEmissive;
@@ -107,7 +112,9 @@ void main() {
   vSmoothness = iNormal0.w;
   vShininess = exp2(1.0 + 10.0 * iNormal0.w);
 #ifdef SHADOWED
+#ifdef NEAR_SHADOW
   vShadowNear = (uShadowNear * world).xyz;
+#endif
   vShadowFar = (uShadowFar * world).xyz;
 #endif
   vLightMask = iLightMask;
@@ -122,7 +129,9 @@ in vec4 vColor;
 in vec3 vAmbient;
 in vec3 vSun;
 #ifdef SHADOWED
+#ifdef NEAR_SHADOW
 in vec3 vShadowNear;
+#endif
 in vec3 vShadowFar;
 #endif
 flat in vec3 vEmissive;
@@ -147,20 +156,26 @@ out vec4 fragColor;
 
 #ifdef SHADOWED
 float SunShadow(float distance2) {
+#ifndef NEAR_SHADOW
+  // The whole draw lies beyond the near cascade's reach.
+  vec3 p = vShadowFar;
+  if (p.x <= 0.5 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  return texture(uShadowMap, p);
+#else
   bool near = distance2 < uNearReach2;
   vec3 p = near ? vShadowNear : vShadowFar;
   float low = near ? 0.0 : 0.5;
   if (p.x <= low || p.x >= low + 0.5 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Far off, one filtered tap (its 2x2 texels blended) is soft enough for the few pixels a shadow covers
-  // there, and a quarter of the price over the wide ground.
-  if (!near) return texture(uShadowMap, p);
   // Near, four filtered taps half a texel apart on the diagonals: each already blends its 2x2 texels, so
-  // together they soften the edge over about three texels instead of stepping from texel to texel.
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z)));
+  // together they soften the edge over about three texels instead of stepping from texel to texel. Far off,
+  // the four taps fall on one point (one filtered tap is soft enough for the few pixels a shadow covers
+  // there). A CPU rasteriser runs both sides of a branch, so one set of taps serves both cascades.
+  vec2 spread = near ? 0.5 / vec2(textureSize(uShadowMap, 0)) : vec2(0.0);
+  return 0.25 * (texture(uShadowMap, vec3(p.xy - spread, p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(spread.x, -spread.y), p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-spread.x, spread.y), p.z)) +
+                 texture(uShadowMap, vec3(p.xy + spread, p.z)));
+#endif
 }
 #endif
 
@@ -380,11 +395,14 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  vec3 m = texture(_MainTex, uv).rgb;
-  float nw = Luma(texture(_MainTex, uv + vec2(-1.0, -1.0) * uTexel).rgb);
-  float ne = Luma(texture(_MainTex, uv + vec2(1.0, -1.0) * uTexel).rgb);
-  float sw = Luma(texture(_MainTex, uv + vec2(-1.0, 1.0) * uTexel).rgb);
-  float se = Luma(texture(_MainTex, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  // The centre and its diagonal neighbours sit on whole texels (the filter writes a picture of its source's
+  // size), so they are fetched, not filtered; the picture's edges are clamped as a filtered read would be.
+  ivec2 at = ivec2(gl_FragCoord.xy), last = textureSize(_MainTex, 0) - 1;
+  vec3 m = texelFetch(_MainTex, at, 0).rgb;
+  float nw = Luma(texelFetch(_MainTex, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float ne = Luma(texelFetch(_MainTex, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float sw = Luma(texelFetch(_MainTex, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float se = Luma(texelFetch(_MainTex, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
   float lm = Luma(m);
   float lo = min(lm, min(min(nw, ne), min(sw, se)));
   float hi = max(lm, max(max(nw, ne), max(sw, se)));

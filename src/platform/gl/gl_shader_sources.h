@@ -26,8 +26,18 @@ inline constexpr unsigned kPaletteBase = 5, kJoints = 6, kWeights = 7;
 namespace lit {
 // kGlowMap: an emissive picture scales the glow; kSurfaceMap: a metallic-roughness picture (roughness in
 // green, metallic in blue) scales the surface's roughness and metallic factors.
-enum Feature : unsigned { kTextured = 1, kShadowed = 2, kShiny = 4, kLights = 8, kGlowMap = 16, kSurfaceMap = 32 };
-inline constexpr unsigned kVariants = 64;
+// kNearShadow (with kShadowed): the draw may reach into the near cascade; without it, only the far cascade
+// is read, with one tap.
+enum Feature : unsigned {
+  kTextured = 1,
+  kShadowed = 2,
+  kShiny = 4,
+  kLights = 8,
+  kGlowMap = 16,
+  kSurfaceMap = 32,
+  kNearShadow = 64
+};
+inline constexpr unsigned kVariants = 128;
 }  // namespace lit
 // The lit sources start after this: the version line and the features' defines (a "#line 1" goes after any
 // further defines).

@@ -47,6 +47,10 @@ class GlShadowMap {
   const Mat4& shadowMatrix(int cascade) const { return cascades_[static_cast<size_t>(cascade)].shadowMatrix; }
   // Points nearer to the camera than this (metres) read the near cascade.
   float nearReach() const { return nearReach_; }
+  // Whether any point of the sphere may read the near cascade, seen from eye (the lit shader's camera).
+  bool NearMayShade(const Vec3& centre, float radius, const Vec3& eye) const {
+    return glm::length(centre - eye) - radius < nearReach_ + kNearMargin;
+  }
   GLuint texture() const { return texture_; }
 
  private:
@@ -72,6 +76,7 @@ class GlShadowMap {
   float farDistance_ = -1.0f;
   std::array<Cascade, kCascades> cascades_{};
   float nearReach_ = 0.0f;
+  static constexpr float kNearMargin = 0.05f;  // metres, against rounding at the reach's edge
 };
 
 }  // namespace engine::gl
