@@ -16,8 +16,12 @@ void main() {
   motion = clamp(motion, vec2(-0.05), vec2(0.05));
   vec2 fromCentre = uv - vec2(0.5);
   vec2 step = (motion + fromCentre * 0.12 * _Fade) / 8.0;
+  // Each pixel starts its taps a different fraction of a step along (interleaved gradient noise), so a
+  // sharp edge smears into a soft streak instead of eight distinct copies; the pass's upscale smooths
+  // the grain.
+  float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
   vec3 sum = vec3(0.0);
-  for (int i = 0; i < 8; ++i) sum += texture(_MainTex, uv - step * float(i)).rgb;
+  for (int i = 0; i < 8; ++i) sum += texture(_MainTex, uv - step * (float(i) + jitter)).rgb;
   float edge = smoothstep(0.1, 0.5, length(fromCentre));
   float strength = clamp(_Fade * edge * texture(_MaskTex, uv).r, 0.0, 1.0);
   fragColor = vec4(sum / 8.0, strength);
