@@ -129,6 +129,14 @@ bool GlMeshPass::Init(std::string& error) {
   depthViewProj_ = depth_.Location("uLightViewProj");
   glGenBuffers(1, &instanceBuffer_);
   for (int s = 0; s < static_cast<int>(UnitShape::Count); ++s) MakeUnitMesh(static_cast<UnitShape>(s));
+  // The lists grow to the busiest view and keep their capacity; room for a level's worth from the start,
+  // so riding into a busier stretch (more ground tiles split under lamps and the near shadows) does not
+  // allocate mid-ride.
+  constexpr size_t kItems = 8192, kInstances = 4096;
+  items_.reserve(kItems);
+  for (auto& list : casterItems_) list.reserve(kItems);
+  instances_.reserve(kInstances);
+  upload_.reserve(kInstances);
   return true;
 }
 
