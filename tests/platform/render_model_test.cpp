@@ -4,8 +4,7 @@
 
 #include "platform/animation.h"
 #include "platform/model.h"
-#include "render_gl_fixture.h"
-#include "support/test_model.h"
+#include "render_model_fixture.h"
 
 namespace {
 
@@ -17,14 +16,8 @@ constexpr const char* kFlatLight = R"({"name":"Look","components":[{"type":"Rend
 constexpr const char* kCamera = R"({"name":"Cam","position":[0,1,-5],"components":[
     {"type":"Camera","clearFlags":1,"backgroundColor":[0,0,0,1],"fieldOfView":40}]})";
 
-class RenderModelTest : public testing_support::GlSceneFixture {
+class RenderModelTest : public testing_support::GlModelFixture {
  protected:
-  void SetUp() override {
-    GlSceneFixture::SetUp();
-    if (IsSkipped()) return;
-    std::string error;
-    ASSERT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
-  }
   // The suit's colour: 0.25, 0.25, 1 linear is 128, 128, 255 on screen.
   static bool Suit(const Vec3& p) { return p.b > 240.0f && p.r > 110.0f && p.r < 145.0f; }
 };

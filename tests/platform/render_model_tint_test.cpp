@@ -3,22 +3,13 @@
 #include <string>
 
 #include "platform/model.h"
-#include "render_gl_fixture.h"
-#include "support/test_model.h"
+#include "render_model_fixture.h"
 
 namespace {
 
 using engine::Vec3;
 
-class RenderModelTintTest : public testing_support::GlSceneFixture {
- protected:
-  void SetUp() override {
-    GlSceneFixture::SetUp();
-    if (IsSkipped()) return;
-    std::string error;
-    ASSERT_TRUE(testing_support::AddTestModel("models/leg.gltf", error)) << error;
-  }
-};
+class RenderModelTintTest : public testing_support::GlModelFixture {};
 
 TEST_F(RenderModelTintTest, ASeeThroughModelBlendsItsTintedColourOverWhatIsBehind) {
   // Flat light, a black background, the leg 5 m ahead of the camera.

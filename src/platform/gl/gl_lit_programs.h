@@ -36,6 +36,10 @@ struct LitFrame {
 // How a draw reads the sun's shadow: not at all, from the far cascade only (it lies wholly beyond the near
 // cascade's reach), or from both.
 enum class Shadowing { None, FarOnly, NearAndFar };
+inline Shadowing ShadowingOf(bool shadowed, bool nearMayShade) {
+  if (!shadowed) return Shadowing::None;
+  return nearMayShade ? Shadowing::NearAndFar : Shadowing::FarOnly;
+}
 
 class LitPrograms {
  public:

@@ -64,11 +64,6 @@ std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t 
 
 bool Shiny(const Material& m) { return m.smoothness >= 0.5f; }
 
-Shadowing ShadowingOf(std::uint32_t flags) {
-  if ((flags & key::kShadowed) == 0) return Shadowing::None;
-  return (flags & key::kNearShadow) != 0 ? Shadowing::NearAndFar : Shadowing::FarOnly;
-}
-
 // A sphere around a unit shape placed by model.
 struct Bounds {
   Vec3 centre;
@@ -439,7 +434,8 @@ void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
     std::uint32_t work =
         (b.key & (key::kLights | key::kShiny | key::kShadowed | key::kNearShadow)) | (b.texture != 0 ? 1u : 0u);
     if (work != boundWork) {
-      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0, ShadowingOf(work));
+      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0,
+               ShadowingOf((work & key::kShadowed) != 0, (work & key::kNearShadow) != 0));
       boundWork = work;
     }
     const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];

@@ -464,10 +464,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     // Glowing sky shows its glow picture alone: its colour picture would be read for nothing.
     bool textured = part.texture && !(kind == Kind::Sky && part.glowTexture);
     if (!programs.Use(textured, (b.key & key::kLights) != 0, part.shiny && kind != Kind::Sky,
-                      (b.key & key::kShadowed) == 0       ? Shadowing::None
-                      : (b.key & key::kNearShadow) != 0 ? Shadowing::NearAndFar
-                                                        : Shadowing::FarOnly,
-                      maps))
+                      ShadowingOf((b.key & key::kShadowed) != 0, (b.key & key::kNearShadow) != 0), maps))
       continue;
     if (maps) {
       glActiveTexture(GL_TEXTURE0 + LitPrograms::kGlowMapUnit);
