@@ -136,7 +136,7 @@ const Animator::WorldPose& Animator::PoseOf(Transform* t) {
   };
   if (const WorldPose* w = known(t)) return *w;
   if (!t) {
-    worldPoses_.push_back({nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f)});
+    worldPoses_.push_back({nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), Vec3(1.0f)});
     return worldPoses_.back();
   }
   // Up to the first ancestor already composed (or the root), then down again composing each.
@@ -145,11 +145,12 @@ const Animator::WorldPose& Animator::PoseOf(Transform* t) {
   for (Transform* x = t; x && !(above = known(x)); x = x->parent()) chain_.push_back(x);
   for (size_t i = chain_.size(); i-- > 0;) {
     Transform* x = chain_[i];
-    WorldPose w{x, x->localPosition(), x->localRotation()};
-    if (Transform* parent = x->parent()) {
+    WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
+    if (x->parent()) {
       const WorldPose p = *above;  // a copy: the list grows below
-      w.position = p.position + p.rotation * (parent->localScale() * x->localPosition());
+      w.position = p.position + p.rotation * (p.scale * x->localPosition());
       w.rotation = glm::normalize(p.rotation * x->localRotation());
+      w.scale = p.scale * x->localScale();
     }
     worldPoses_.push_back(w);
     above = &worldPoses_.back();
@@ -157,9 +158,15 @@ const Animator::WorldPose& Animator::PoseOf(Transform* t) {
   return worldPoses_.back();
 }
 
+void Animator::WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
+  const WorldPose& w = PoseOf(&t);
+  position = w.position;
+  rotation = w.rotation;
+}
+
 void Animator::ModifyPose(Animation& /*animation*/) {
-  if (listener_) listener_->OnAnimatorIK(0);
   worldPoses_.clear();
+  if (listener_) listener_->OnAnimatorIK(0);
   for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();

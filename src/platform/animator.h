@@ -75,6 +75,9 @@ class Animator : public Component, public PoseModifier {
   void Evaluate(float dt);
   // The IK pass: the listener's goals, then the limbs. The Animation calls it after writing the clips.
   void ModifyPose(Animation& animation) override;
+  // A transform's world pose, for the listener during the IK pass: composed with the ancestors the limbs
+  // share (an IK point on the bike shares the bike's with the seated rider), each once per pass.
+  void WorldPoseOf(Transform& t, Vec3& position, Quat& rotation);
   Animation* animation() const { return animation_.get(); }
 
   void Awake() override;
@@ -106,6 +109,7 @@ class Animator : public Component, public PoseModifier {
     Transform* transform;
     Vec3 position;
     Quat rotation;
+    Vec3 scale;  // the scales of the transform and its ancestors, multiplied
   };
   const WorldPose& PoseOf(Transform* t);
   static size_t Index(AvatarIKGoal goal) { return static_cast<size_t>(goal); }
