@@ -108,6 +108,7 @@ void ApplyAddedForces(World& w) {
 void StepWorld(World& w, float h) {
   for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
   w.world.stepSimulation(h, 0, h);
+  w.HurryJointedBodiesToSleep(h);
 }
 
 void SweepFastBodies(World& w) { w.SweepFastBodies(); }

@@ -132,6 +132,7 @@ struct PhysicsWorld::Impl {
     bool nearSomething;
   };
   std::vector<PendingSweep> sweeps;  // kept for its capacity
+  std::vector<btRigidBody*> hurried;  // HurryJointedBodiesToSleep's bodies seen this step
 
   // Contacts of the last step, as sorted collider-serial pairs, and the notifications waiting for delivery.
   struct Pair {
@@ -167,6 +168,7 @@ struct PhysicsWorld::Impl {
   void ApplyBodyFields(physics_detail::BodyData& b);
   void PreSubstep(float h);
   void SweepFastBodies();
+  void HurryJointedBodiesToSleep(float h);
   void SyncOut();
   void CollectContacts();
   void Deliver();
