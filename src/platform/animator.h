@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,12 @@ class Animator : public Component, public PoseModifier {
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
   std::vector<WorldPose> worldPoses_;  // ancestors composed in this IK pass; kept for its capacity
+  // Where each transform's entry is in worldPoses_ (index + 1, 0 for an empty slot), by its address: the
+  // limbs and IK points share a few dozen ancestors, each looked for at every step of every walk.
+  static constexpr size_t kPoseSlots = 128;
+  std::array<std::uint16_t, kPoseSlots> poseSlots_{};
+  const WorldPose* KnownPose(const Transform* t) const;
+  void RememberLastPose();
   std::vector<Transform*> chain_;      // PoseOf's walk up to a composed ancestor; kept for its capacity
 };
 
