@@ -121,7 +121,16 @@ void ClearAddedForces(World& w) {
 }
 
 void RecordStepStart(World& w) {
-  for (BodyData* b : w.bodies) b->component->RecordStepStart();
+  w.poseMemo.Clear();
+  for (BodyData* b : w.bodies) {
+    const Transform& t = b->component->transform();
+    if (b->body->getNumConstraintRefs() > 0 && t.parent()) {
+      const physics_detail::WorldPoseMemo::Pose& p = w.poseMemo.Of(t);
+      b->component->RecordStepStart(p.position, p.rotation);
+    } else {
+      b->component->RecordStepStart();
+    }
+  }
 }
 
 void WritePoses(World& w) {

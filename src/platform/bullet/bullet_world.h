@@ -14,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/physics_world.h"
 #include "platform/wheel_collider.h"
+#include "platform/bullet/world_pose_memo.h"
 
 namespace engine {
 
@@ -133,6 +134,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<PendingSweep> sweeps;  // kept for its capacity
   std::vector<btRigidBody*> hurried;  // HurryJointedBodiesToSleep's bodies seen this step
+  physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies' ancestors, within one pass
 
   // Contacts of the last step, as sorted collider-serial pairs, and the notifications waiting for delivery.
   struct Pair {
