@@ -84,7 +84,7 @@ Vec4 SampleChannel(const AnimationChannel& c, float t, std::uint32_t* lastKey) {
 
 // The channel's value wherever it is sampled, if every key holds the same one (a bone a clip keeps still).
 bool Steady(const AnimationChannel& c) {
-  if (c.times.empty() || c.interpolation == Interpolation::CubicSpline) return false;
+  if (c.times.empty() || c.values.empty() || c.interpolation == Interpolation::CubicSpline) return false;
   for (const Vec4& v : c.values)
     if (v != c.values.front()) return false;
   return true;
