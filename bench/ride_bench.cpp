@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "app/game_components.h"
 #include "app/subsystems.h"
 #include "core/config.h"
@@ -124,15 +126,27 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   empty.cullingMask = 0;
   empty.setEnabled(false);
   using Clock = std::chrono::steady_clock;
-  auto timed = [&d] {
+  // Besides the wall time, the processor time of every thread of the program (the rasteriser's too): on a
+  // shared machine it moves much less with the other work than the wall time does.
+  auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  double cpu = 0.0;
+  auto timed = [&d, &cpu, &cpuNow] {
+    double cpuStart = cpuNow();
     auto start = Clock::now();
     Frame(d);
+    cpu = cpuNow() - cpuStart;
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (int i = 0; i < 30; ++i) Frame(d);
-  std::vector<double> scene, nothing;
+  std::vector<double> scene, nothing, sceneCpu, nothingCpu;
   scene.reserve(100000);
   nothing.reserve(100000);
+  sceneCpu.reserve(100000);
+  nothingCpu.reserve(100000);
   long sceneAllocations = 0, sceneFrames = 0;
   int drawCalls = 0;
   for (auto _ : state) {
@@ -141,12 +155,14 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
     empty.setEnabled(false);
     long before = bench::HeapAllocations();
     scene.push_back(timed());
+    sceneCpu.push_back(cpu);
     sceneAllocations += bench::HeapAllocations() - before;
     ++sceneFrames;
     drawCalls = d.renderer->stats().drawCalls;
     full->setEnabled(false);
     empty.setEnabled(true);
     nothing.push_back(timed());
+    nothingCpu.push_back(cpu);
     state.SetIterationTime(scene.back() + nothing.back());
   }
   auto median = [](std::vector<double> v) {
@@ -157,6 +173,7 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   state.counters["scene_ms"] = s * 1000.0;
   state.counters["empty_ms"] = e * 1000.0;
   state.counters["ratio"] = s / e;
+  state.counters["cpu_ratio"] = median(sceneCpu) / median(nothingCpu);
   state.counters["draw_calls"] = drawCalls;
   state.counters["allocs_per_frame"] = static_cast<double>(sceneAllocations) / static_cast<double>(sceneFrames);
 }
