@@ -343,7 +343,8 @@ NIGHT_LAMP_STEP = 44.0
 
 def lamp(level, x, z, i, j):
     gy = level.y if abs(z) < 8 else level.theme.get("ground_y", 0)
-    head = [mesh(SPHERE, (0.6, 0.4, 0.6), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6])]
+    # A flat lantern box, as on a modern street lamp: a sphere here cost thirty times the triangles on every lamp.
+    head = [mesh(BOX, (0.7, 0.18, 0.4), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6], shadows=False)]
     kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28), shadows=False)]),
             obj("Head", (0, 6.1, -math.copysign(0.6, z)), head)]
     if level.theme.get("night"):
