@@ -493,7 +493,8 @@ def free_levels():
     l.spawn_y = 0
     l.straight(60); l.coins(6, 4); l.straight(40); l.bumps(4, 7); l.straight(40); l.checkpoint(); l.straight(30)
     l.coins(5, 4, height=1.0); l.table(25, 2.0); l.straight(50); l.coins(6, 4); l.straight(40); l.finish()
-    l.items += side_rows(l, tree, 0, l.x, 12, 12, 6)
+    # Trees every 18 m a little back from the fences: each tree in view costs its vertices, near or far.
+    l.items += side_rows(l, tree, 0, l.x, 18, 14, 6)
     l.items += side_rows(l, fence, 0, l.x, 6, 6.0, both=True)
     out.append(l)
 
