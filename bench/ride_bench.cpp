@@ -79,9 +79,11 @@ void Frame(Desktop& d) {
   glFinish();
 }
 
-// The night city (free level 8) and the stunt arena at night (level 7) hold the most objects and the
-// street lamps' lights; the forest (free level 5) the most trackside models. Every level measured
-// (BM_LevelRideFrame), none came out clearly above these within the noise of a shared machine.
+// The park (free level 2: trees, fences and sun shadows) is the dearest view from the start; the night city
+// (free level 8) and the stunt arena at night (level 7) hold the most objects and the street lamps' lights,
+// whose cost peaks when the camera is over a lit road piece; the forest (free level 5) has the most trackside
+// models. BM_LevelRideFrame measures every level. cpu_ratio, the same ratio in processor time of all the
+// program's threads, moves much less with other work on a shared machine than the wall-time ratio does.
 void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   engine::WindowSettings settings;
@@ -197,6 +199,7 @@ const bool kEveryLevel = [] {
   return true;
 }();
 
+BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_2, MODE::FreeMode, 1)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_8, MODE::FreeMode, 7)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_5, MODE::FreeMode, 4)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, stunt_7, MODE::StuntMode, 6)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
