@@ -39,17 +39,6 @@ constexpr float kGroundedHold = 2.0f;     // groundedTime after a grounded step;
 constexpr float kAirTurnRate = 0.25f;     // share of the way to the ground's attitude per second
 constexpr float kSlowFootSpeed = 30.0f;   // below this the left foot leaves its peg
 constexpr float kFullWeight = 50.0f;      // the template's hand weight; the animator clamps it to 1
-
-// A point's world position and rotation from one walk up its parents (the IK pass reads four a frame).
-void WorldPose(const engine::Transform& t, Vec3& position, engine::Quat& rotation) {
-  position = t.localPosition();
-  rotation = t.localRotation();
-  for (const engine::Transform* p = t.parent(); p; p = p->parent()) {
-    position = p->localRotation() * (p->localScale() * position) + p->localPosition();
-    rotation = p->localRotation() * rotation;
-  }
-  rotation = glm::normalize(rotation);
-}
 }  // namespace
 
 void BikeAnimation::Start() {
@@ -231,7 +220,7 @@ void BikeAnimation::OnAnimatorIK(int /*layerIndex*/) {
     if (!p) return;
     Vec3 position;
     engine::Quat rotation;
-    WorldPose(*p, position, rotation);
+    a.WorldPoseOf(*p, position, rotation);
     a.SetIKPosition(goal, position);
     a.SetIKRotation(goal, rotation);
   };

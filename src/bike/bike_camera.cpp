@@ -41,6 +41,7 @@ namespace {
 constexpr float kResetCoolDown = 2.0f;      // s between two upright resets
 constexpr float kFieldOfViewTween = 0.5f;   // s
 constexpr float kNitroBarTween = 1.0f;      // s
+constexpr float kChasePitchReadBack = 89.5f;  // degrees of chase pitch within which its angles are kept
 }  // namespace
 
 void BikeCamera::Awake() {
@@ -129,7 +130,12 @@ void BikeCamera::Update() {
 
   bool crash = bikeScript && bikeScript->crash;
   if (crash || slow) {
-    if (BikerMan) transform().LookAt(engine::ShownPose::Position(*BikerMan));
+    if (BikerMan) {
+      Vec3 watched;
+      engine::Quat unused;
+      ShownPoseOf(*BikerMan, watched, unused);
+      transform().LookAt(watched);
+    }
   } else if (Switch >= 1 && Switch <= static_cast<int>(cameraSwitchView.size())) {
     engine::Transform* view = cameraSwitchView[static_cast<size_t>(Switch - 1)].get();
     if (view) {
@@ -154,14 +160,37 @@ void BikeCamera::EaseFieldOfView(float speed, float dt) {
 // camera would stand still on some frames and jump on others while the bike glides.
 void BikeCamera::ChaseView(float dt) {
   if (dt <= 0.0f) return;
-  Vec3 own = transform().eulerAngles();
-  Vec3 bike = engine::mathf::ToEuler(engine::ShownPose::Rotation(*target));
-  float pitch = engine::mathf::SmoothDampAngle(own.x, bike.x + Angle, xVelocity, smooth, dt);
-  float yaw = engine::mathf::SmoothDampAngle(own.y, bike.y, yVelocity, smooth, dt);
-  transform().setEulerAngles(Vec3(pitch, yaw, 0.0f));
-  Vec3 back = transform().rotation() * Vec3(0.0f, 0.0f, -1.0f);
-  Vec3 pivot = engine::ShownPose::Position(*target) + Vec3(0.0f, height, 0.0f);
-  transform().setPosition(pivot + back * AdjustLineOfSight(pivot, back));
+  engine::Transform& me = transform();
+  engine::Quat now = me.rotation();
+  Vec3 own = now == chaseRotation_ ? chaseAngles_ : me.eulerAngles();
+  Vec3 shownPosition;
+  engine::Quat shownRotation;
+  ShownPoseOf(*target, shownPosition, shownRotation);
+  Vec3 bike = engine::mathf::ToEuler(shownRotation);
+  float pitch = engine::mathf::Repeat(engine::mathf::SmoothDampAngle(own.x, bike.x + Angle, xVelocity, smooth, dt), 360.0f);
+  float yaw = engine::mathf::Repeat(engine::mathf::SmoothDampAngle(own.y, bike.y, yVelocity, smooth, dt), 360.0f);
+  me.setEulerAngles(Vec3(pitch, yaw, 0.0f));
+  engine::Quat turned = me.rotation();
+  // Pitched up past the vertical (or nearly), taking the rotation apart gives other angles (yaw half a turn
+  // round): read back from the rotation then, as before.
+  bool sameBack = pitch < kChasePitchReadBack || pitch > 360.0f - kChasePitchReadBack;
+  chaseAngles_ = Vec3(pitch >= 360.0f ? 0.0f : pitch, yaw >= 360.0f ? 0.0f : yaw, 0.0f);
+  chaseRotation_ = sameBack ? turned : engine::Quat(0.0f, 0.0f, 0.0f, 0.0f);
+  Vec3 back = turned * Vec3(0.0f, 0.0f, -1.0f);
+  Vec3 pivot = shownPosition + Vec3(0.0f, height, 0.0f);
+  me.setPosition(pivot + back * AdjustLineOfSight(pivot, back));
+}
+
+void BikeCamera::ShownPoseOf(const engine::Transform& t, Vec3& position, engine::Quat& rotation) const {
+  const engine::Rigidbody* body = myRigidbody.get();
+  if (!body || &body->transform() != &t) body = t.gameObject().GetComponent<engine::Rigidbody>();
+  if (!body) {
+    position = engine::ShownPose::Position(t);
+    rotation = engine::ShownPose::Rotation(t);
+  } else if (!engine::ShownPose::BodyPose(*body, position, rotation)) {
+    position = t.position();
+    rotation = t.rotation();
+  }
 }
 
 void BikeCamera::ShowBikeUI() {

@@ -60,4 +60,11 @@ class BikeCamera : public engine::Component {
   bool SlowMotionRunning() const;
   void EaseFieldOfView(float speed, float dt);
   void ChaseView(float dt);
+  // Where t is drawn now: through t's own body when it has one, the bike's being cached.
+  void ShownPoseOf(const engine::Transform& t, engine::Vec3& position, engine::Quat& rotation) const;
+
+  // The chase view's angles as set last frame (degrees, 0..360), and the rotation they gave: read back
+  // while nothing else has turned the camera, instead of taking the rotation apart into angles again.
+  engine::Vec3 chaseAngles_{0.0f};
+  engine::Quat chaseRotation_{0.0f, 0.0f, 0.0f, 0.0f};
 };

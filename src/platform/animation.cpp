@@ -82,7 +82,21 @@ Vec4 SampleChannel(const AnimationChannel& c, float t, std::uint32_t* lastKey) {
   return value(key);
 }
 
+// The channel's value wherever it is sampled, if every key holds the same one (a bone a clip keeps still).
+bool Steady(const AnimationChannel& c) {
+  if (c.times.empty() || c.values.empty() || c.interpolation == Interpolation::CubicSpline) return false;
+  for (const Vec4& v : c.values)
+    if (v != c.values.front()) return false;
+  return true;
+}
+
 }  // namespace
+
+void FirstKeys(const ModelAnimation& clip, std::vector<std::uint32_t>& keys) {
+  keys.assign(clip.channels.size(), 0);
+  for (size_t i = 0; i < clip.channels.size(); ++i)
+    if (Steady(clip.channels[i])) keys[i] = kSteadyChannel;
+}
 
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight,
                 std::span<std::uint8_t> touched, std::span<std::uint32_t> keys) {
@@ -92,7 +106,8 @@ void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose
     const AnimationChannel& c = clip.channels[i];
     if (c.node < 0 || static_cast<size_t>(c.node) >= pose.size() || c.times.empty()) continue;
     NodePose& p = pose[static_cast<size_t>(c.node)];
-    Vec4 v = SampleChannel(c, time, i < keys.size() ? &keys[i] : nullptr);
+    std::uint32_t* key = i < keys.size() ? &keys[i] : nullptr;
+    Vec4 v = key && *key == kSteadyChannel ? c.values.front() : SampleChannel(c, time, key);
     switch (c.path) {
       case Path::Translation:
         p.position = glm::mix(p.position, Vec3(v), w);
@@ -139,7 +154,7 @@ bool Animation::Play(std::string_view clipName, WrapMode mode, float weight, int
     return false;
   }
   *l = Layer{index, 0.0f, 1.0f, mathf::Clamp01(weight), mode, false};
-  keys_[static_cast<size_t>(layer)].assign(model_->asset()->animations[static_cast<size_t>(index)].channels.size(), 0);
+  FirstKeys(model_->asset()->animations[static_cast<size_t>(index)], keys_[static_cast<size_t>(layer)]);
   return true;
 }
 

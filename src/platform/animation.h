@@ -31,8 +31,12 @@ struct NodePose {
 // one entry per node of the asset; touched, when given, gets 1 for every node written. keys, when given,
 // holds one entry per channel: the key each channel was last found at, tried first (a clip played on moves
 // a key at a time), then updated.
+// A channel's key of kSteadyChannel says all its keys hold one value, which is then taken as it is.
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight = 1.0f,
                 std::span<std::uint8_t> touched = {}, std::span<std::uint32_t> keys = {});
+inline constexpr std::uint32_t kSteadyChannel = 0xffffffffu;
+// The keys to start a clip with: 0 for every channel, kSteadyChannel for the ones that never change.
+void FirstKeys(const ModelAnimation& clip, std::vector<std::uint32_t>& keys);
 
 enum class WrapMode { Loop, Once };
 

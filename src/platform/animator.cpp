@@ -126,40 +126,68 @@ void Animator::Evaluate(float dt) {
   }
 }
 
+namespace {
+size_t PoseSlotOf(const Transform* t, size_t slots) { return (reinterpret_cast<std::uintptr_t>(t) >> 4) % slots; }
+}  // namespace
+
+const Animator::WorldPose* Animator::KnownPose(const Transform* t) const {
+  for (size_t s = PoseSlotOf(t, kPoseSlots), n = 0; n < kPoseSlots; ++n, s = (s + 1) % kPoseSlots) {
+    std::uint16_t at = poseSlots_[s];
+    if (at == 0) return nullptr;
+    if (worldPoses_[at - 1u].transform == t) return &worldPoses_[at - 1u];
+  }
+  return nullptr;
+}
+
+// A full table only means poses are composed again, never a wrong one found.
+void Animator::RememberLastPose() {
+  if (worldPoses_.size() > kPoseSlots * 3 / 4) return;
+  for (size_t s = PoseSlotOf(worldPoses_.back().transform, kPoseSlots);; s = (s + 1) % kPoseSlots) {
+    if (poseSlots_[s] != 0) continue;
+    poseSlots_[s] = static_cast<std::uint16_t>(worldPoses_.size());
+    return;
+  }
+}
+
 // The limbs' parents share most of their ancestors (both shoulders hang from the chest, a bone chain
 // from the bike), so each ancestor's world pose is composed once per pass instead of walked up per limb.
 const Animator::WorldPose& Animator::PoseOf(Transform* t) {
-  auto known = [this](const Transform* x) -> const WorldPose* {
-    for (const WorldPose& w : worldPoses_)
-      if (w.transform == x) return &w;
-    return nullptr;
-  };
-  if (const WorldPose* w = known(t)) return *w;
+  if (const WorldPose* w = KnownPose(t)) return *w;
   if (!t) {
-    worldPoses_.push_back({nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f)});
+    worldPoses_.push_back({nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), Vec3(1.0f)});
+    RememberLastPose();
     return worldPoses_.back();
   }
   // Up to the first ancestor already composed (or the root), then down again composing each.
   chain_.clear();
   const WorldPose* above = nullptr;
-  for (Transform* x = t; x && !(above = known(x)); x = x->parent()) chain_.push_back(x);
+  for (Transform* x = t; x && !(above = KnownPose(x)); x = x->parent()) chain_.push_back(x);
   for (size_t i = chain_.size(); i-- > 0;) {
     Transform* x = chain_[i];
-    WorldPose w{x, x->localPosition(), x->localRotation()};
-    if (Transform* parent = x->parent()) {
+    WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
+    if (x->parent()) {
       const WorldPose p = *above;  // a copy: the list grows below
-      w.position = p.position + p.rotation * (parent->localScale() * x->localPosition());
+      w.position = p.position + p.rotation * (p.scale * x->localPosition());
       w.rotation = glm::normalize(p.rotation * x->localRotation());
+      w.scale = p.scale * x->localScale();
     }
     worldPoses_.push_back(w);
+    RememberLastPose();
     above = &worldPoses_.back();
   }
   return worldPoses_.back();
 }
 
+void Animator::WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
+  const WorldPose& w = PoseOf(&t);
+  position = w.position;
+  rotation = w.rotation;
+}
+
 void Animator::ModifyPose(Animation& /*animation*/) {
-  if (listener_) listener_->OnAnimatorIK(0);
   worldPoses_.clear();
+  poseSlots_.fill(0);
+  if (listener_) listener_->OnAnimatorIK(0);
   for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();

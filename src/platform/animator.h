@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ class Animator : public Component, public PoseModifier {
   void Evaluate(float dt);
   // The IK pass: the listener's goals, then the limbs. The Animation calls it after writing the clips.
   void ModifyPose(Animation& animation) override;
+  // A transform's world pose, for the listener during the IK pass: composed with the ancestors the limbs
+  // share (an IK point on the bike shares the bike's with the seated rider), each once per pass.
+  void WorldPoseOf(Transform& t, Vec3& position, Quat& rotation);
   Animation* animation() const { return animation_.get(); }
 
   void Awake() override;
@@ -106,6 +110,7 @@ class Animator : public Component, public PoseModifier {
     Transform* transform;
     Vec3 position;
     Quat rotation;
+    Vec3 scale;  // the scales of the transform and its ancestors, multiplied
   };
   const WorldPose& PoseOf(Transform* t);
   static size_t Index(AvatarIKGoal goal) { return static_cast<size_t>(goal); }
@@ -119,6 +124,12 @@ class Animator : public Component, public PoseModifier {
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
   std::vector<WorldPose> worldPoses_;  // ancestors composed in this IK pass; kept for its capacity
+  // Where each transform's entry is in worldPoses_ (index + 1, 0 for an empty slot), by its address: the
+  // limbs and IK points share a few dozen ancestors, each looked for at every step of every walk.
+  static constexpr size_t kPoseSlots = 128;
+  std::array<std::uint16_t, kPoseSlots> poseSlots_{};
+  const WorldPose* KnownPose(const Transform* t) const;
+  void RememberLastPose();
   std::vector<Transform*> chain_;      // PoseOf's walk up to a composed ancestor; kept for its capacity
 };
 

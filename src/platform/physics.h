@@ -173,9 +173,10 @@ class Rigidbody : public Component {
   };
   const StepPoses& stepPoses() const { return stepPoses_; }
   // Called by the physics step as it begins and after it wrote the poses back.
-  void RecordStepStart() {
-    stepPoses_.fromPosition = transform().position();
-    stepPoses_.fromRotation = transform().rotation();
+  void RecordStepStart() { RecordStepStart(transform().position(), transform().rotation()); }
+  void RecordStepStart(const Vec3& position, const Quat& rotation) {
+    stepPoses_.fromPosition = position;
+    stepPoses_.fromRotation = rotation;
   }
   void RecordStepEnd() { RecordStepEnd(transform().position(), transform().rotation()); }
   // The same with the pose the step has just written (a ragdoll's limbs hang deep in the tree: walking up

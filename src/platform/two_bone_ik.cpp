@@ -1,5 +1,7 @@
 // The angles at the root and the middle joint come from the law of cosines; the chain is bent in its
 // current plane (or about the middle bone's x axis when the limb is straight), then swung onto the target.
+// Every frame bends four limbs, so lengths are worked out once and reused, turns of unit quaternions are
+// undone by their conjugates, and no inverse cosine, sine or cosine is called.
 #include "platform/two_bone_ik.h"
 
 #include <cmath>
@@ -15,13 +17,22 @@ struct HalfAngle {
         sin(std::sqrt(0.5f * (1.0f - mathf::Clamp(c, -1.0f, 1.0f)))) {}
 };
 
-float CosBetween(const Vec3& a, const Vec3& b) { return glm::dot(glm::normalize(a), glm::normalize(b)); }
-
 // The turn about axis by the angle with cosine `wanted` less the angle with cosine `now`, from the half
-// angles' cos and sin: no inverse cosine, sine or cosine called.
+// angles' cos and sin.
 Quat TurnBetween(float now, float wanted, const Vec3& axis) {
   HalfAngle n(now), w(wanted);
   return Quat(w.cos * n.cos + w.sin * n.sin, axis * (w.sin * n.cos - w.cos * n.sin));
+}
+
+// The shortest turn from direction `from` to direction `to` (neither zero), from the half-way vector:
+// none at all when they are within a quarter of a degree, as mathf::FromToRotation does.
+Quat Onto(const Vec3& from, const Vec3& to, float fromLength, float toLength) {
+  float lengths = fromLength * toLength;
+  float d = glm::dot(from, to);
+  if (d > 0.99999f * lengths) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  // Nearly opposite, the half-way vector says nothing about the axis.
+  if (d < -0.999f * lengths) return mathf::FromToRotation(from, to);
+  return glm::normalize(Quat(lengths + d, glm::cross(from, to)));
 }
 
 }  // namespace
@@ -38,24 +49,32 @@ void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Tra
   weight = mathf::Clamp01(weight);
   rotationWeight = mathf::Clamp01(rotationWeight);
   if (weight <= 0.0f && rotationWeight <= 0.0f) return;
-  // World poses of the chain from the parent's.
-  Quat qa = glm::normalize(frame * upper.localRotation());
+  // World poses of the chain from the parent's (unit rotations: their products stay unit).
+  const Vec3 lowerOffset = lower.localPosition(), endOffset = end.localPosition();
+  Quat qa = frame * upper.localRotation();
   Vec3 a = origin + frame * upper.localPosition();
-  Quat qb = glm::normalize(qa * lower.localRotation());
-  Vec3 b = a + qa * lower.localPosition();
-  Vec3 c = b + qb * end.localPosition();
+  Quat qb = qa * lower.localRotation();
+  Vec3 ab = qa * lowerOffset, bc = qb * endOffset;
+  Vec3 ac = ab + bc;
 
-  float lab = glm::length(b - a), lcb = glm::length(c - b);
+  float lab = glm::length(ab), lcb = glm::length(bc);
   if (weight > 0.0f && lab > 1e-5f && lcb > 1e-5f) {
-    Vec3 t = c + (target - c) * weight;
+    Vec3 c = a + ac;
+    Vec3 at = (c + (target - c) * weight) - a;
+    float reachWanted = glm::length(at);
     constexpr float kSlack = 1e-4f;
-    float lat = mathf::Clamp(glm::length(t - a), std::fabs(lab - lcb) + kSlack, lab + lcb - kSlack);
-    Vec3 axis = glm::cross(c - a, b - a);
-    if (glm::length(axis) < 1e-6f) axis = qb * Vec3(1, 0, 0);
-    axis = glm::normalize(axis);
+    float lat = mathf::Clamp(reachWanted, std::fabs(lab - lcb) + kSlack, lab + lcb - kSlack);
+    Vec3 axis = glm::cross(ac, ab);
+    float axisLength = glm::length(axis);
+    if (axisLength < 1e-6f) {
+      axis = qb * Vec3(1, 0, 0);
+      axisLength = glm::length(axis);
+    }
+    axis /= axisLength;
     // The law of cosines gives the wanted angles at the root and the middle joint.
-    float rootNow = CosBetween(c - a, b - a);
-    float midNow = CosBetween(a - b, c - b);
+    float lac = glm::length(ac);
+    float rootNow = lac > 1e-6f ? glm::dot(ac, ab) / (lac * lab) : 1.0f;
+    float midNow = -glm::dot(ab, bc) / (lab * lcb);
     float rootWanted = (lcb * lcb - lab * lab - lat * lat) / (-2.0f * lab * lat);
     float midWanted = (lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb);
     Quat bend = TurnBetween(midNow, midWanted, axis);
@@ -63,18 +82,19 @@ void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Tra
     qb = swing * bend * qb;
     qa = swing * qa;
     // Then the whole limb onto the target.
-    Vec3 reach = (a + qa * lower.localPosition() + qb * end.localPosition()) - a;
-    if (glm::length(reach) > 1e-6f && glm::length(t - a) > 1e-6f) {
-      Quat onto = mathf::FromToRotation(reach, t - a);
+    Vec3 reach = qa * lowerOffset + qb * endOffset;
+    float reachLength = glm::length(reach);
+    if (reachLength > 1e-6f && reachWanted > 1e-6f) {
+      Quat onto = Onto(reach, at, reachLength, reachWanted);
       qa = onto * qa;
       qb = onto * qb;
     }
-    upper.setLocalRotation(glm::inverse(frame) * qa);
-    lower.setLocalRotation(glm::inverse(qa) * qb);
+    upper.setLocalRotation(glm::conjugate(frame) * qa);
+    lower.setLocalRotation(glm::conjugate(qa) * qb);
   }
   if (rotationWeight > 0.0f) {
     Quat turned = rotationWeight >= 1.0f ? endRotation : mathf::Slerp(qb * end.localRotation(), endRotation, rotationWeight);
-    end.setLocalRotation(glm::inverse(qb) * turned);
+    end.setLocalRotation(glm::conjugate(qb) * turned);
   }
 }
 

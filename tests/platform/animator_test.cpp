@@ -130,6 +130,31 @@ TEST_F(AnimatorTest, IKWeightsAreClampedAndTheListenerSetsGoalsAfterThePoses) {
   a.SetIKListener(nullptr);
 }
 
+// The listener reads its IK points' world poses through the animator, which shares the walk with the limbs:
+// a point under turned and scaled ancestors (a handlebar grip deep in a scaled bike) is where its
+// Transform says.
+TEST_F(AnimatorTest, AnIKPointsWorldPoseUnderScaledAncestorsIsTheTransformsOwn) {
+  engine::Animator& a = Load();
+  auto roots = SceneFixture::Load(R"({"objects":[{"name":"Bike","position":[3,0.5,-2],"rotation":[0,30,0],"scale":[2,2,2],
+      "children":[{"name":"Bars","position":[0,1,0.6],"rotation":[15,0,5],"scale":[0.5,1.5,1],
+        "children":[{"name":"Grip","position":[0.3,0.1,0],"rotation":[0,0,40]}]}]}]})", "Points");
+  engine::Transform& grip = *roots.at(0)->transform().Find("Bars/Grip");
+  struct Listener : engine::AnimatorIKListener {
+    engine::Animator* animator = nullptr;
+    engine::Transform* point = nullptr;
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    void OnAnimatorIK(int) override { animator->WorldPoseOf(*point, position, rotation); }
+  } listener;
+  listener.animator = &a;
+  listener.point = &grip;
+  a.SetIKListener(&listener);
+  Step();
+  EXPECT_LT(glm::length(listener.position - grip.position()), 1e-5f);
+  EXPECT_LT(engine::mathf::Angle(listener.rotation, grip.rotation()), 0.01f);
+  a.SetIKListener(nullptr);
+}
+
 TEST_F(AnimatorTest, TwoBoneIKReachesWhatTheLimbCanAndStretchesTowardsWhatItCannot) {
   Load();
   engine::Transform& upper = Bone("Shoulder");

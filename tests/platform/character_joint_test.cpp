@@ -73,3 +73,28 @@ TEST_F(CharacterJointTest, LetsGoWhileEitherBodyIsKinematicAndWhenABodyIsDestroy
 }
 
 }  // namespace
+
+// A thrown rider lies on the track until he is seated again; lying still, his limbs should stop costing
+// contacts and joint rounds well before Bullet's own two seconds.
+TEST_F(CharacterJointTest, ALimbLyingStillSleepsWithinASecondAndWakesWhenPushed) {
+  LoadLeg();
+  int stillFrom = -1, asleepAt = -1;
+  for (int i = 0; i < 300 && asleepAt < 0; ++i) {
+    Step();
+    bool still = glm::length(thigh_->velocity()) < 0.05f && glm::length(shin_->velocity()) < 0.05f;
+    if (!still) stillFrom = -1;
+    if (still && stillFrom < 0) stillFrom = i;
+    if (thigh_->IsSleeping() && shin_->IsSleeping()) asleepAt = i;
+  }
+  ASSERT_GE(asleepAt, 0) << "never slept";
+  EXPECT_LT(asleepAt - stillFrom, 60) << "frames from lying still to asleep";
+  EXPECT_LT(shin_->transform().position().y, 0.3f) << "asleep on the ground, not in the air";
+  EXPECT_TRUE(joint_->isActive());
+
+  thigh_->setVelocity(Vec3(0, 3, 0));
+  Step();
+  EXPECT_FALSE(thigh_->IsSleeping());
+  EXPECT_FALSE(shin_->IsSleeping()) << "the joint wakes the limb hanging from the pushed one";
+  Step(20);
+  EXPECT_LT(KneeGap(), 0.05f);
+}

@@ -16,6 +16,7 @@ using physics_detail::JointData;
 namespace {
 
 constexpr int kJointIterations = 6;
+constexpr float kJointedSleepFactor = 4.0f;  // 2 s of Bullet's becomes 0.5 s
 
 void Part(PhysicsWorld::Impl& w, JointData& j) {
   if (!j.constraint) return;
@@ -40,6 +41,24 @@ btTransform JointFrame(const btTransform& body, const btVector3& pivot, const bt
 void PartJointsOf(PhysicsWorld::Impl& w, const btRigidBody* body) {
   for (JointData* j : w.joints)
     if (j->constraint && (j->bodyA == body || j->bodyB == body)) Part(w, *j);
+}
+
+// Bullet lets a body sleep once it has been slow (under its sleeping thresholds) for 2 s on end, and a
+// whole island only when all its bodies may. A thrown rider lying still would cost all his contacts and
+// joints for those 2 s, so each slow step of a jointed body counts as kJointedSleepFactor steps.
+void PhysicsWorld::Impl::HurryJointedBodiesToSleep(float h) {
+  hurried.clear();
+  for (JointData* j : joints) {
+    if (!j->constraint) continue;
+    btTypedConstraint& c = *j->constraint;
+    for (btRigidBody* body : {&c.getRigidBodyA(), &c.getRigidBodyB()}) {
+      if (std::find(hurried.begin(), hurried.end(), body) != hurried.end()) continue;
+      hurried.push_back(body);
+      // Bullet has just counted this step (or started again from 0 for a body that moved).
+      if (body->getActivationState() == ACTIVE_TAG && body->getDeactivationTime() > 0.0f)
+        body->setDeactivationTime(body->getDeactivationTime() + h * (kJointedSleepFactor - 1.0f));
+    }
+  }
 }
 
 void PhysicsWorld::Enable(CharacterJoint& joint) {

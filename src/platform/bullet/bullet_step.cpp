@@ -356,6 +356,7 @@ void PhysicsWorld::Impl::SweepFastBodies() {
 }
 
 void PhysicsWorld::Impl::SyncOut() {
+  poseMemo.Clear();
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
     if (b.appliedKinematic || !b.inWorld) continue;
@@ -363,7 +364,19 @@ void PhysicsWorld::Impl::SyncOut() {
     Quat q;
     b.BodyToObject(p, q);
     Transform& t = b.component->transform();
-    t.SetPositionAndRotation(p, q);
+    if (b.body->getNumConstraintRefs() > 0 && t.parent()) {
+      // A ragdoll's limb under limbs written just before it: their world poses are composed once.
+      const physics_detail::WorldPoseMemo::Pose& parent = poseMemo.Of(*t.parent());
+      Quat undo = glm::inverse(parent.rotation);
+      auto safe = [](float s) { return s == 0.0f ? 1.0f : s; };
+      Vec3 scale(safe(parent.scale.x), safe(parent.scale.y), safe(parent.scale.z));
+      t.setLocalPosition(undo * (p - parent.position) / scale);
+      t.setLocalRotation(undo * q);
+      poseMemo.Moved(t);
+    } else {
+      t.SetPositionAndRotation(p, q);
+      if (!poseMemo.empty()) poseMemo.Moved(t);
+    }
     b.writtenPosition = t.localPosition();
     b.writtenRotation = t.localRotation();
     b.component->RecordStepEnd(p, q);

@@ -108,6 +108,7 @@ void ApplyAddedForces(World& w) {
 void StepWorld(World& w, float h) {
   for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
   w.world.stepSimulation(h, 0, h);
+  w.HurryJointedBodiesToSleep(h);
 }
 
 void SweepFastBodies(World& w) { w.SweepFastBodies(); }
@@ -120,7 +121,16 @@ void ClearAddedForces(World& w) {
 }
 
 void RecordStepStart(World& w) {
-  for (BodyData* b : w.bodies) b->component->RecordStepStart();
+  w.poseMemo.Clear();
+  for (BodyData* b : w.bodies) {
+    const Transform& t = b->component->transform();
+    if (b->body->getNumConstraintRefs() > 0 && t.parent()) {
+      const physics_detail::WorldPoseMemo::Pose& p = w.poseMemo.Of(t);
+      b->component->RecordStepStart(p.position, p.rotation);
+    } else {
+      b->component->RecordStepStart();
+    }
+  }
 }
 
 void WritePoses(World& w) {

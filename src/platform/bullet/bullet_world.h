@@ -14,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/physics_world.h"
 #include "platform/wheel_collider.h"
+#include "platform/bullet/world_pose_memo.h"
 
 namespace engine {
 
@@ -132,6 +133,8 @@ struct PhysicsWorld::Impl {
     bool nearSomething;
   };
   std::vector<PendingSweep> sweeps;  // kept for its capacity
+  std::vector<btRigidBody*> hurried;  // HurryJointedBodiesToSleep's bodies seen this step
+  physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies' ancestors, within one pass
 
   // Contacts of the last step, as sorted collider-serial pairs, and the notifications waiting for delivery.
   struct Pair {
@@ -167,6 +170,7 @@ struct PhysicsWorld::Impl {
   void ApplyBodyFields(physics_detail::BodyData& b);
   void PreSubstep(float h);
   void SweepFastBodies();
+  void HurryJointedBodiesToSleep(float h);
   void SyncOut();
   void CollectContacts();
   void Deliver();
