@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "app/game_components.h"
 #include "app/subsystems.h"
 #include "core/config.h"
@@ -77,9 +79,11 @@ void Frame(Desktop& d) {
   glFinish();
 }
 
-// The night city (free level 8) and the stunt arena at night (level 7) hold the most objects and the
-// street lamps' lights; the forest (free level 5) the most trackside models. Every level measured
-// (BM_LevelRideFrame), none came out clearly above these within the noise of a shared machine.
+// The park (free level 2: trees, fences and sun shadows) is the dearest view from the start; the night city
+// (free level 8) and the stunt arena at night (level 7) hold the most objects and the street lamps' lights,
+// whose cost peaks when the camera is over a lit road piece; the forest (free level 5) has the most trackside
+// models. BM_LevelRideFrame measures every level. cpu_ratio, the same ratio in processor time of all the
+// program's threads, moves much less with other work on a shared machine than the wall-time ratio does.
 void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   engine::WindowSettings settings;
@@ -124,15 +128,27 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   empty.cullingMask = 0;
   empty.setEnabled(false);
   using Clock = std::chrono::steady_clock;
-  auto timed = [&d] {
+  // Besides the wall time, the processor time of every thread of the program (the rasteriser's too): on a
+  // shared machine it moves much less with the other work than the wall time does.
+  auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  double cpu = 0.0;
+  auto timed = [&d, &cpu, &cpuNow] {
+    double cpuStart = cpuNow();
     auto start = Clock::now();
     Frame(d);
+    cpu = cpuNow() - cpuStart;
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (int i = 0; i < 30; ++i) Frame(d);
-  std::vector<double> scene, nothing;
+  std::vector<double> scene, nothing, sceneCpu, nothingCpu;
   scene.reserve(100000);
   nothing.reserve(100000);
+  sceneCpu.reserve(100000);
+  nothingCpu.reserve(100000);
   long sceneAllocations = 0, sceneFrames = 0;
   int drawCalls = 0;
   for (auto _ : state) {
@@ -141,12 +157,14 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
     empty.setEnabled(false);
     long before = bench::HeapAllocations();
     scene.push_back(timed());
+    sceneCpu.push_back(cpu);
     sceneAllocations += bench::HeapAllocations() - before;
     ++sceneFrames;
     drawCalls = d.renderer->stats().drawCalls;
     full->setEnabled(false);
     empty.setEnabled(true);
     nothing.push_back(timed());
+    nothingCpu.push_back(cpu);
     state.SetIterationTime(scene.back() + nothing.back());
   }
   auto median = [](std::vector<double> v) {
@@ -157,6 +175,7 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   state.counters["scene_ms"] = s * 1000.0;
   state.counters["empty_ms"] = e * 1000.0;
   state.counters["ratio"] = s / e;
+  state.counters["cpu_ratio"] = median(sceneCpu) / median(nothingCpu);
   state.counters["draw_calls"] = drawCalls;
   state.counters["allocs_per_frame"] = static_cast<double>(sceneAllocations) / static_cast<double>(sceneFrames);
 }
@@ -180,6 +199,7 @@ const bool kEveryLevel = [] {
   return true;
 }();
 
+BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_2, MODE::FreeMode, 1)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_8, MODE::FreeMode, 7)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, free_5, MODE::FreeMode, 4)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BusiestRideFrame, stunt_7, MODE::StuntMode, 6)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();

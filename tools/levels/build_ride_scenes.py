@@ -39,9 +39,23 @@ def mesh(shape, size, color, texture=None, tiling=None, emissive=None, shadows=T
     return c
 
 
-def model(name, shadows=False):
-    """A piece of the track kit (assets/models/kit_*.glb)."""
-    return {"type": "Model", "model": f"models/kit_{name}.glb", "castShadows": shadows}
+def model(name, shadows=False, draw=None):
+    """A piece of the track kit (assets/models/kit_*.glb); draw: the distance (m) past which it is left out."""
+    m = {"type": "Model", "model": f"models/kit_{name}.glb", "castShadows": shadows}
+    if draw:
+        m["drawDistance"] = r(draw)
+    return m
+
+
+# Trackside decor is left out where it has faded into the fog (under 15% of its colour left) or shrunk to a few
+# pixels (about 8 px tall on a 720 px screen at the ride camera's 60 degrees), whichever comes first: every
+# model drawn costs its vertices on the renderer's main thread, however small it is.
+DECOR_FADE = 1.38  # sqrt(-ln 0.15): the fog's exponent where 15% of the colour is left
+DECOR_PIXELS_PER_METRE = 80.0  # distance (m) per metre of height at which a thing is 8 px tall
+
+
+def decor_distance(level, height):
+    return min(DECOR_FADE / level.theme.get("fog", 0.006), DECOR_PIXELS_PER_METRE * height)
 
 
 def obj(name, pos, comps=None, rot=None, tag=None, layer=None, children=None, active=None, scale=None):
@@ -302,14 +316,14 @@ def tree(level, x, z, i, j):
     gy = level.theme.get("ground_y", 0)
     kind = "tree_pine" if (i + level.n) % 3 else "tree_round"
     k = h / 6.5
-    return obj(level.id("Tree"), (x, gy, z), [model(kind)], rot=(0, i * 53 % 360, 0), scale=(k, k, k))
+    return obj(level.id("Tree"), (x, gy, z), [model(kind, draw=decor_distance(level, h))], rot=(0, i * 53 % 360, 0), scale=(k, k, k))
 
 
 def rock(level, x, z, i, j):
     s = 1.5 + j * 4
     gy = level.theme.get("ground_y", 0)
     k = s / 1.6
-    return obj(level.id("Rock"), (x, gy, z), [model("rock")], rot=(0, i * 37 % 360, 0), scale=(k, k * 0.8, k))
+    return obj(level.id("Rock"), (x, gy, z), [model("rock", draw=decor_distance(level, 1.1 * k * 0.8))], rot=(0, i * 37 % 360, 0), scale=(k, k * 0.8, k))
 
 
 def container(level, x, z, i, j):
@@ -321,9 +335,16 @@ def container(level, x, z, i, j):
         for k in range(stack)])
 
 
+# Metres between night lamps. A pool light costs the renderer most while the camera is over the road piece it
+# reaches (the lit shader over the whole piece, filling much of the screen), so that part of the ride is kept
+# short: at 44 m a quarter less of the ride than at 32 m.
+NIGHT_LAMP_STEP = 44.0
+
+
 def lamp(level, x, z, i, j):
     gy = level.y if abs(z) < 8 else level.theme.get("ground_y", 0)
-    head = [mesh(SPHERE, (0.6, 0.4, 0.6), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6])]
+    # A flat lantern box, as on a modern street lamp: a sphere here cost thirty times the triangles on every lamp.
+    head = [mesh(BOX, (0.7, 0.18, 0.4), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6], shadows=False)]
     kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28), shadows=False)]),
             obj("Head", (0, 6.1, -math.copysign(0.6, z)), head)]
     if level.theme.get("night"):
@@ -339,9 +360,10 @@ def lamp(level, x, z, i, j):
 
 
 def lamp_row(level, step, seed=1):
-    """Street lamps down the road, one side then the other, leaving darker road between the pools."""
+    """Street lamps down the road, one side then the other, leaving darker road between the pools. The first
+    stands half a step past the spawn, so the ride starts in the dark with a pool ahead."""
     out = []
-    x, i = 0.0, 0
+    x, i = step / 2, 0
     while x < level.x:
         j = ((i * 7919 + seed * 104729) % 97) / 97.0
         # A lamp where two road pieces meet lights those two; one over a piece's middle would reach the
@@ -471,7 +493,8 @@ def free_levels():
     l.spawn_y = 0
     l.straight(60); l.coins(6, 4); l.straight(40); l.bumps(4, 7); l.straight(40); l.checkpoint(); l.straight(30)
     l.coins(5, 4, height=1.0); l.table(25, 2.0); l.straight(50); l.coins(6, 4); l.straight(40); l.finish()
-    l.items += side_rows(l, tree, 0, l.x, 12, 12, 6)
+    # Trees every 18 m a little back from the fences: each tree in view costs its vertices, near or far.
+    l.items += side_rows(l, tree, 0, l.x, 18, 14, 6)
     l.items += side_rows(l, fence, 0, l.x, 6, 6.0, both=True)
     out.append(l)
 
@@ -518,7 +541,7 @@ def free_levels():
     l.coins(6, 4); l.jump(2.5, 8.0); l.straight(40); l.bottles(6); l.straight(40); l.checkpoint(); l.table(25, 2.0)
     l.straight(40); l.finish()
     l.items += side_rows(l, building, 0, l.x, 26, 20, 4)
-    l.items += lamp_row(l, 32)
+    l.items += lamp_row(l, NIGHT_LAMP_STEP)
     out.append(l)
     return out
 
@@ -560,7 +583,7 @@ def stunt_levels():
         l.finish()
         l.items += side_rows(l, deco, 0, l.x, 16, 16, 5)
         if theme.get("night"):
-            l.items += lamp_row(l, 32, seed=5)
+            l.items += lamp_row(l, NIGHT_LAMP_STEP, seed=5)
         out.append(l)
     return out
 
