@@ -2,7 +2,9 @@
 // render-check scene, each against an empty frame (a camera and nothing else, so only the sky), in the same
 // run. The frame is the whole tick (game, draw, overlays, present) and glFinish, so the rasteriser's work is
 // inside the timing. BM_SceneToEmptyRatio alternates the two frame by frame in one world (the empty frame's
-// camera sees no layer), so a busy machine slows both alike and the ratio stays readable.
+// camera sees no layer), so a busy machine slows both alike and the ratio stays readable. It also reports
+// the CPU time of all the process's threads (the rasteriser's included) per frame: on a machine others load,
+// that total work moves far less than the wall time does.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,28 +117,34 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   empty.cullingMask = 0;
   empty.setEnabled(false);
   using Clock = std::chrono::steady_clock;
-  auto timed = [&d] {
+  auto cpuSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  std::vector<double> scene, nothing, sceneCpu, nothingCpu;
+  auto timed = [&d, &cpuSeconds](std::vector<double>& cpu) {
     auto start = Clock::now();
+    double cpuStart = cpuSeconds();
     Frame(d);
+    cpu.push_back(cpuSeconds() - cpuStart);
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (int i = 0; i < 30; ++i) Frame(d);
-  std::vector<double> scene, nothing;
-  scene.reserve(4096);
-  nothing.reserve(4096);
+  for (auto* v : {&scene, &nothing, &sceneCpu, &nothingCpu}) v->reserve(4096);
   long allocations = 0, frames = 0;
   int drawCalls = 0;
   for (auto _ : state) {
     full->setEnabled(true);
     empty.setEnabled(false);
     long before = bench::HeapAllocations();
-    scene.push_back(timed());
+    scene.push_back(timed(sceneCpu));
     allocations += bench::HeapAllocations() - before;
     ++frames;
     drawCalls = d.renderer->stats().drawCalls;  // the scene frame's, not the empty one drawn next
     full->setEnabled(false);
     empty.setEnabled(true);
-    nothing.push_back(timed());
+    nothing.push_back(timed(nothingCpu));
     state.SetIterationTime(scene.back() + nothing.back());
   }
   // Medians: a frame the machine stole time from does not move them.
@@ -147,6 +156,10 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   state.counters["scene_ms"] = s * 1000.0;
   state.counters["empty_ms"] = e * 1000.0;
   state.counters["ratio"] = s / e;
+  double sc = median(sceneCpu), ec = median(nothingCpu);
+  state.counters["scene_cpu_ms"] = sc * 1000.0;
+  state.counters["empty_cpu_ms"] = ec * 1000.0;
+  state.counters["cpu_ratio"] = sc / ec;
   // Allocations through new in a scene frame (the enabling of the cameras included), after warm-up.
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1L));
   state.counters["draw_calls"] = drawCalls;

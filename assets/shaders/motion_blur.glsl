@@ -1,7 +1,8 @@
 // Motion blur. Pass 0 blurs the picture along the screen motion of a point at the assumed depth
 // _Distance (reprojected into the previous frame), plus a zoom away from the centre as the bike speeds up;
 // it runs at a fraction of the screen size. Pass 1 lays that blur over the full picture, weighted by its
-// alpha, so the centre stays sharp and the edges streak.
+// alpha, so the centre stays sharp and the edges streak. It is marked as an overlay of _BlurTex and does
+// nothing else, so the renderer may lay the blur on in its edge filter instead of in a pass of its own.
 uniform mat4 _CurrentToPreviousViewProjectionMatrix;
 uniform float _Distance;
 uniform float _Fade;
@@ -26,7 +27,7 @@ void main() {
   float strength = clamp(_Fade * edge * texture(_MaskTex, uv).r, 0.0, 1.0);
   fragColor = vec4(sum / 8.0, strength);
 }
-#pass
+#pass overlay _BlurTex
 void main() {
   // The picture is read texel for texel (this pass writes a picture of its source's size): a plain fetch
   // spares a software rasteriser the filtering of a million reads a frame.

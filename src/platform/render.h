@@ -116,7 +116,8 @@ struct Shader {
   static const Material& globals() { return MutableGlobals(); }
   // An effect shader held in memory (tests, tools), found before assets/shaders/<name>.glsl. Its passes are
   // GLSL fragment bodies separated by lines that start with "#pass"; each reads _MainTex at uv and writes
-  // fragColor.
+  // fragColor. A pass whose line reads "#pass overlay <texture>" must do only that: lay the texture over
+  // _MainTex by its alpha. The renderer may then lay it on in its edge filter instead of running the pass.
   static void AddSource(std::string name, std::string source);
   static const std::string* FindSource(std::string_view name);
 

@@ -89,4 +89,81 @@ TEST_F(RenderImageEffectTest, MissingShaderCopiesPlainlyAndSaysSo) {
   EXPECT_TRUE(logged);
 }
 
+// With the edge filter on, an effect pass marked as an overlay of a texture is laid on by the filter's own
+// pass when its camera draws last: the picture is the same as drawing it, one full-screen draw fewer. The
+// overlay here is a plain colour at the material's alpha, so the filter leaves it as it is.
+constexpr const char* kOverlayShader = R"(
+uniform float _Amount;
+#pass
+void main() { fragColor = vec4(1.0 - texture(_MainTex, uv).rgb, _Amount); }
+#pass overlay _Small
+uniform sampler2D _Small;
+void main() {
+  vec4 over = texture(_Small, uv);
+  fragColor = vec4(mix(texture(_MainTex, uv).rgb, over.rgb, over.a), 1.0);
+}
+)";
+
+// Blits twice into the frame: the second pass reads what the first (an overlay) left there.
+class TwiceInverter : public Inverter {
+ public:
+  void OnRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override {
+    Inverter::OnRenderImage(source, destination);
+    engine::Graphics::Blit(destination, destination, material, 0);
+  }
+};
+
+TEST_F(RenderImageEffectTest, OverlayPassIsFoldedIntoTheEdgeFilter) {
+  struct Case {
+    float amount;
+    bool secondCamera;  // another camera draws after this one: nothing may be held back for the filter
+    bool twice;         // the effect reads the frame again after the overlay
+    Vec3 expected;
+    int drawsFewer;  // than the same frame with pass 1 unmarked
+  };
+  std::string plain = kOverlayShader;
+  plain.replace(plain.find("#pass overlay _Small"), 20, "#pass");
+  const Case cases[] = {
+      {1.0f, false, false, Vec3(204, 153, 102), 1},
+      {0.5f, false, false, Vec3(128, 128, 128), 1},
+      {0.0f, false, false, Vec3(51, 102, 153), 1},
+      {1.0f, true, false, Vec3(204, 153, 102), 0},
+      // The overlay is drawn after all before the second pass reads it: inverted twice.
+      {1.0f, false, true, Vec3(51, 102, 153), 0},
+  };
+  auto drawCase = [&](const char* shader, const Case& c, int& draws) {
+    Reopen();
+    if (IsSkipped()) return Vec3(-1.0f);
+    renderer().SetAntiAliasing(engine::gl::AntiAliasing::Fxaa);
+    engine::Shader::AddSource("TestOverlayMarked", kOverlayShader);
+    engine::Shader::AddSource("TestOverlayPlain", plain);
+    auto roots = Load(R"({"objects":[{"name":"Cam","components":[
+        {"type":"Camera","clearFlags":1,"backgroundColor":[0.2,0.4,0.6,1]}]}]})");
+    Inverter& effect = c.twice ? roots.at(0)->AddComponent<TwiceInverter>() : roots.at(0)->AddComponent<Inverter>();
+    effect.material.shader = shader;
+    effect.material.SetFloat("_Amount", c.amount);
+    if (c.secondCamera) {
+      // Draws later, keeps the picture and sees no layer: it only adds its (empty) frame on top.
+      auto more = Load(R"({"objects":[{"name":"Later","components":[
+          {"type":"Camera","clearFlags":3,"depth":1,"cullingMask":0}]}]})");
+      (void)more;
+    }
+    Draw(3);
+    draws = renderer().stats().drawCalls;
+    EXPECT_EQ(effect.calls, 3);
+    return Pixel(kWidth / 2, kHeight / 2);
+  };
+  for (const Case& c : cases) {
+    int folded = 0, drawn = 0;
+    Vec3 p = drawCase("TestOverlayMarked", c, folded);
+    if (IsSkipped()) return;
+    Vec3 q = drawCase("TestOverlayPlain", c, drawn);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(p[k], c.expected[k], 2.0f) << "amount " << c.amount << " channel " << k;
+      EXPECT_NEAR(q[k], c.expected[k], 2.0f) << "unmarked, amount " << c.amount << " channel " << k;
+    }
+    EXPECT_EQ(drawn - folded, c.drawsFewer) << "amount " << c.amount << " second camera " << c.secondCamera;
+  }
+}
+
 }  // namespace

@@ -35,6 +35,25 @@ std::vector<std::string> SplitPasses(std::string_view source) {
   return passes;
 }
 
+std::vector<std::string> PassOverlays(std::string_view source) {
+  std::vector<std::string> overlays;
+  size_t start = 0;
+  while (start < source.size()) {
+    size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view line = source.substr(start, end - start);
+    if (line.rfind("#pass", 0) == 0) {
+      std::istringstream words{std::string(line.substr(5))};
+      std::string kind, texture;
+      words >> kind >> texture;
+      overlays.push_back(kind == "overlay" ? texture : std::string());
+    }
+    start = end + 1;
+  }
+  if (overlays.empty()) overlays.emplace_back();
+  return overlays;
+}
+
 GlEffects::~GlEffects() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -43,6 +62,10 @@ bool GlEffects::Init(std::string& error) {
   copy_.program = std::make_unique<GlProgram>();
   if (!copy_.program->Build(shaders::kBlitVertex, shaders::kCopyFragment, error)) return false;
   copy_.mainTex = copy_.program->Location("_MainTex");
+  overlay_.program = std::make_unique<GlProgram>();
+  if (!overlay_.program->Build(shaders::kBlitVertex, shaders::kOverlayFragment, error)) return false;
+  overlay_.mainTex = overlay_.program->Location("_MainTex");
+  overlayTexture_ = overlay_.program->Location("uOverlay");
   glGenVertexArrays(1, &vao_);  // the core profile draws nothing without one, attributes or not
   return true;
 }
@@ -78,6 +101,7 @@ GlEffects::Effect& GlEffects::Find(const std::string& name) {
   std::string source;
   if (!LoadSource(name, source)) return effect;
   std::vector<Pass> passes;
+  std::vector<std::string> overlays = PassOverlays(source);
   int index = 0;
   for (const std::string& body : SplitPasses(source)) {
     Pass pass;
@@ -90,6 +114,8 @@ GlEffects::Effect& GlEffects::Find(const std::string& name) {
     pass.mainTex = pass.program->Location("_MainTex");
     pass.texelSize = pass.program->Location("_MainTex_TexelSize");
     pass.bindings = EffectBindings(*pass.program, {"_MainTex", "_MainTex_TexelSize"});
+    const std::string& overlay = overlays[static_cast<size_t>(index)];
+    if (!overlay.empty()) pass.overlay = Shader::PropertyToID(overlay);
     passes.push_back(std::move(pass));
     ++index;
   }
@@ -151,21 +177,50 @@ void GlEffects::Run(const GlTexture& source, const GlTexture& destination, const
       effect.reportedPass = true;
     }
   }
+  Draw(*chosen, source, destination);
+  BindEffectInputs(chosen->bindings, material, textures, 1);
+  FullScreen();
+}
+
+const GlTexture* GlEffects::OverlayOf(const Material* material, int pass) {
+  if (!material || material->shader.empty()) return nullptr;
+  Effect& effect = Find(material->shader);
+  if (pass < 0 || static_cast<size_t>(pass) >= effect.passes.size()) return nullptr;
+  int property = effect.passes[static_cast<size_t>(pass)].overlay;
+  if (property < 0) return nullptr;
+  const MaterialProperty* p = material->FindProperty(property);
+  if (!p) p = Shader::globals().FindProperty(property);
+  return p ? dynamic_cast<const GlTexture*>(p->texture.get()) : nullptr;
+}
+
+void GlEffects::Overlay(const GlTexture& source, const GlTexture& overlay, const GlTexture& destination) {
+  Draw(overlay_, source, destination);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, overlay.texture());
+  glUniform1i(overlayTexture_, 1);
+  glActiveTexture(GL_TEXTURE0);
+  FullScreen();
+}
+
+// Binds the destination and the pass's program and source; the caller binds the rest and draws.
+void GlEffects::Draw(const Pass& pass, const GlTexture& source, const GlTexture& destination) {
   glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer());
   glViewport(0, 0, destination.width(), destination.height());
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  chosen->program->Use();
+  pass.program->Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source.texture());
-  glUniform1i(chosen->mainTex, 0);
-  if (chosen->texelSize >= 0) {
+  glUniform1i(pass.mainTex, 0);
+  if (pass.texelSize >= 0) {
     float w = static_cast<float>(source.width()), h = static_cast<float>(source.height());
-    glUniform4f(chosen->texelSize, 1.0f / w, 1.0f / h, w, h);
+    glUniform4f(pass.texelSize, 1.0f / w, 1.0f / h, w, h);
   }
-  BindEffectInputs(chosen->bindings, material, textures, 1);
+}
+
+void GlEffects::FullScreen() {
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   CountDraw();

@@ -42,7 +42,9 @@ bool GlRenderer::Init() {
   std::string e;
   if (!meshes_.Init(e) || !models_.Init(e) || !particles_.Init(e) || !effects_.Init(e) ||
       !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, e) ||
-      !fxaa_.Build(shaders::kBlitVertex, shaders::kFxaaFragment, e)) {
+      !fxaa_.Build(shaders::kBlitVertex, std::string("#version 330 core\n") + shaders::kFxaaFragment, e) ||
+      !fxaaOverlay_.Build(shaders::kBlitVertex, std::string("#version 330 core\n#define OVERLAY\n") + shaders::kFxaaFragment,
+                          e)) {
     error_ = "renderer shaders: " + e;
     return false;
   }
@@ -56,6 +58,11 @@ bool GlRenderer::Init() {
   fxaaTexel_ = fxaa_.Location("uTexel");
   fxaa_.Use();
   glUniform1i(fxaa_.Location("_MainTex"), 0);
+  fxaaOverlayTexel_ = fxaaOverlay_.Location("uTexel");
+  fxaaOverlayTexture_ = fxaaOverlay_.Location("uOverlay");
+  fxaaOverlay_.Use();
+  glUniform1i(fxaaOverlay_.Location("_MainTex"), 0);
+  glUniform1i(fxaaOverlayTexture_, 1);
   glUseProgram(0);
   glGenVertexArrays(1, &emptyVao_);
   int w = 1, h = 1;
@@ -116,7 +123,7 @@ void GlRenderer::Render() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (Camera* c : cameras_) DrawCamera(*c);
+  for (size_t i = 0; i < cameras_.size(); ++i) DrawCamera(*cameras_[i], i + 1 == cameras_.size());
   if (antiAliasing_ == AntiAliasing::Fxaa && !cameras_.empty()) Smooth();
 }
 
@@ -215,7 +222,7 @@ void GlRenderer::DrawSky(const Camera& camera, const Sun& sun) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawCamera(Camera& camera) {
+void GlRenderer::DrawCamera(Camera& camera, bool lastCamera) {
   const int w = frame_->width(), h = frame_->height();
   imageEffects_.clear();
   for (const auto& c : camera.gameObject().components())
@@ -316,7 +323,9 @@ void GlRenderer::DrawCamera(Camera& camera) {
     bool last = i + 1 == imageEffects_.size();
     GlTexture* destination = last ? frame_.get() : Temporary(w, h, false);
     if (!destination) destination = frame_.get();
+    foldOverlay_ = destination == frame_.get() && lastCamera && antiAliasing_ == AntiAliasing::Fxaa;
     imageEffects_[i]->OnRenderImage(*source, *destination);
+    foldOverlay_ = false;
     ReleaseTemporary(source);
     source = destination;
     if (source == frame_.get()) break;
@@ -338,6 +347,7 @@ void GlRenderer::Present() {
 
 void GlRenderer::FrameEnd() {
   if (!ok_) return;
+  LetGoHeld(true);  // nothing held survives its frame (the filter normally takes it first)
   std::erase_if(pool_, [this](const Pooled& p) { return !p.inUse && frameIndex_ - p.lastUsed > kPoolFramesKept; });
   if (frameIndex_ % kPoolFramesKept == 0) meshes_.Sweep();
 }
@@ -368,22 +378,35 @@ GLuint GlRenderer::MultisampleTarget(int width, int height) {
 
 void GlRenderer::Smooth() {
   const int w = frame_->width(), h = frame_->height();
-  GlTexture* smoothed = Temporary(w, h, true);
+  // A held picture is filtered straight into the frame, its overlay laid on in the same pass.
+  GlTexture* smoothed = held_.picture ? frame_.get() : Temporary(w, h, true);
   if (!smoothed) return;
+  const GlTexture& source = held_.picture ? *held_.picture : *frame_;
   glBindFramebuffer(GL_FRAMEBUFFER, smoothed->framebuffer());
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  fxaa_.Use();
-  glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+  if (held_.overlay) {
+    fxaaOverlay_.Use();
+    glUniform2f(fxaaOverlayTexel_, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, held_.overlay->texture());
+  } else {
+    fxaa_.Use();
+    glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+  }
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, frame_->texture());
+  glBindTexture(GL_TEXTURE_2D, source.texture());
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   CountDraw();
   glBindVertexArray(0);
   glEnable(GL_DEPTH_TEST);
+  if (held_.picture) {
+    LetGoHeld(false);
+    return;
+  }
   // The smoothed picture becomes the frame; the old frame goes back to the pool.
   for (Pooled& p : pool_)
     if (p.texture.get() == smoothed) {
@@ -393,9 +416,38 @@ void GlRenderer::Smooth() {
     }
 }
 
+GlRenderer::Pooled* GlRenderer::FindPooled(const RenderTexture* texture) {
+  for (Pooled& p : pool_)
+    if (p.texture.get() == texture) return &p;
+  return nullptr;
+}
+
+bool GlRenderer::Hold(const GlTexture& picture, const GlTexture* overlay) {
+  Pooled* heldPicture = FindPooled(&picture);
+  Pooled* heldOverlay = overlay ? FindPooled(overlay) : nullptr;
+  if (!heldPicture || (overlay && !heldOverlay)) return false;
+  heldPicture->held = true;
+  if (heldOverlay) heldOverlay->held = true;
+  held_.picture = heldPicture->texture.get();
+  held_.overlay = overlay;
+  return true;
+}
+
+void GlRenderer::LetGoHeld(bool draw) {
+  if (!held_.picture) return;
+  if (draw) {
+    if (held_.overlay)
+      effects_.Overlay(*held_.picture, *held_.overlay, *frame_);
+    else
+      effects_.Run(*held_.picture, *frame_, nullptr, 0, textures_);
+  }
+  for (Pooled& p : pool_) p.held = false;
+  held_ = {};
+}
+
 GlTexture* GlRenderer::Temporary(int width, int height, bool depth) {
   for (Pooled& p : pool_)
-    if (!p.inUse && p.texture->width() == width && p.texture->height() == height && p.texture->hasDepth() == depth) {
+    if (!p.inUse && !p.held && p.texture->width() == width && p.texture->height() == height && p.texture->hasDepth() == depth) {
       p.inUse = true;
       p.lastUsed = frameIndex_;
       return p.texture.get();
@@ -427,6 +479,15 @@ void GlRenderer::Blit(const Texture& source, RenderTexture& destination, const M
   if (!src || !dst || !dst->framebuffer()) {
     Log("renderer: Blit needs a texture of this renderer and a render target");
     return;
+  }
+  // Whatever touches the frame or a held target sees them as if the overlay had been drawn already.
+  if (held_.picture && (dst == frame_.get() || src == frame_.get() || dst == held_.picture || dst == held_.overlay))
+    LetGoHeld(true);
+  if (foldOverlay_ && dst == frame_.get() && src != frame_.get()) {
+    // Laid over the picture by the edge filter instead, which reads the whole picture anyway. An overlay of
+    // the picture on itself changes nothing, so only the picture is kept.
+    const GlTexture* overlay = effects_.OverlayOf(material, pass);
+    if (overlay && Hold(*src, overlay == src ? nullptr : overlay)) return;
   }
   if (src == dst) {
     // Reading and writing one picture at once is undefined: go through a copy.

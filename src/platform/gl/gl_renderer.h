@@ -74,6 +74,7 @@ class GlRenderer final : public Subsystem, public RenderDevice {
     std::unique_ptr<GlTexture> texture;
     bool inUse = false;
     long lastUsed = 0;
+    bool held = false;  // read by the edge filter later this frame: not handed out again until then
   };
   struct Sun {
     const Light* light = nullptr;
@@ -81,7 +82,8 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   };
 
   bool Init();
-  void DrawCamera(Camera& camera);
+  // last: no camera draws after this one, so its effects' final overlay may be left to the edge filter.
+  void DrawCamera(Camera& camera, bool last);
   void Clear(const Camera& camera);
   void DrawSky(const Camera& camera, const Sun& sun);
   Sun FindSun() const;
@@ -90,6 +92,13 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   // The multisampled target a camera draws into before it is resolved; null when it cannot be made.
   GLuint MultisampleTarget(int width, int height);
   void Smooth();  // the post-process filter over the frame
+  Pooled* FindPooled(const RenderTexture* texture);
+  // Keeps picture (and the overlay to lay over it, if any) for the edge filter instead of drawing the
+  // overlay into the frame now; false when either is not a pooled target.
+  bool Hold(const GlTexture& picture, const GlTexture* overlay);
+  // Draws what was held into the frame after all (something else is about to use the frame), or, with
+  // draw false, only lets the held targets go.
+  void LetGoHeld(bool draw);
 
   std::unique_ptr<SdlWindow> window_;
   const InputState& input_;
@@ -112,6 +121,13 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   int msaaWidth_ = 0, msaaHeight_ = 0;
   GlProgram fxaa_;
   GLint fxaaTexel_ = -1;
+  GlProgram fxaaOverlay_;  // the filter that also lays an effect's overlay over the picture
+  GLint fxaaOverlayTexel_ = -1, fxaaOverlayTexture_ = -1;
+  bool foldOverlay_ = false;  // while the last camera's last effect runs with the edge filter on
+  struct {
+    GlTexture* picture = nullptr;        // the camera's picture, not yet in the frame
+    const GlTexture* overlay = nullptr;  // what its last effect lays over it; null for nothing
+  } held_;
   std::unique_ptr<GlTexture> frame_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<GlUiMaterials> uiMaterials_;  // UI pictures with a shader, while the UI draws here

@@ -387,11 +387,16 @@ void main() { fragColor = texture(_MainTex, uv); }
 
 // Edge smoothing after the picture is made (the well-known fast approximate filter): the luminance of the
 // four diagonal neighbours gives the edge's direction, and two or four taps along it give the blend; where
-// the wider blend overshoots the local range, the narrower is kept. Nine texture reads a pixel.
-const char* const kFxaaFragment = R"(#version 330 core
-in vec2 uv;
+// the wider blend overshoots the local range, the narrower is kept. Nine texture reads a pixel. Built with
+// OVERLAY, it also lays uOverlay over the smoothed picture by the overlay's alpha: a camera effect whose
+// last pass does only that (a blur over the picture) is then folded into this pass, one full-screen pass
+// fewer. The overlay is smooth already, so smoothing the picture under it gives what smoothing both would.
+const char* const kFxaaFragment = R"(in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec2 uTexel;
+#ifdef OVERLAY
+uniform sampler2D uOverlay;
+#endif
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
@@ -413,7 +418,25 @@ void main() {
   vec3 a = 0.5 * (texture(_MainTex, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(_MainTex, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
   vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, uv - dir * 0.5).rgb + texture(_MainTex, uv + dir * 0.5).rgb);
   float lb = Luma(b);
-  fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+  vec3 smoothed = lb < lo || lb > hi ? a : b;
+#ifdef OVERLAY
+  vec4 over = texture(uOverlay, uv);
+  smoothed = mix(smoothed, over.rgb, over.a);
+#endif
+  fragColor = vec4(smoothed, 1.0);
+}
+)";
+
+// Lays uOverlay over the picture by the overlay's alpha: what an effect's overlay pass does, for when it
+// was held back for the edge filter and must be drawn after all.
+const char* const kOverlayFragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D uOverlay;
+out vec4 fragColor;
+void main() {
+  vec4 over = texture(uOverlay, uv);
+  fragColor = vec4(mix(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb, over.rgb, over.a), 1.0);
 }
 )";
 

@@ -53,7 +53,8 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kBlitVertex;
 extern const char* const kCopyFragment;
-extern const char* const kFxaaFragment;
+extern const char* const kFxaaFragment;  // without its #version line: built plainly and with OVERLAY
+extern const char* const kOverlayFragment;
 // Put before an effect shader's pass: the inputs every pass has.
 extern const char* const kEffectPrelude;
 

@@ -45,9 +45,14 @@ bool GlShadowMap::Init() {
   bool complete = MakeDepthTarget(kCascadeSize * kCascades, kCascadeSize, GL_LINEAR, texture_, framebuffer_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  // The still casters' picture is only ever copied from, texel for texel.
-  complete = MakeDepthTarget(kCascadeSize, kCascadeSize, GL_NEAREST, stillTexture_, stillFramebuffer_) && complete;
+  // The still casters' picture is only ever copied from, texel for texel. It is the whole map's size, its
+  // near cascade left clear: one plain copy then clears the near cascade and fills the far one. (A clear of
+  // only the near half would be drawn texel by texel by a software rasteriser, which cost more than the rest
+  // of the shadow pass together.)
+  complete = MakeDepthTarget(kCascadeSize * kCascades, kCascadeSize, GL_NEAREST, stillTexture_, stillFramebuffer_) &&
+             complete;
   glBindTexture(GL_TEXTURE_2D, 0);
+  copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
   return complete;
 }
 
@@ -109,28 +114,28 @@ bool GlShadowMap::MayCast(const Vec3& centre, float radius, int cascade) const {
 
 void GlShadowMap::BeginStillPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
-  glViewport(0, 0, kCascadeSize, kCascadeSize);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+  SetCascade(kCascades - 1);
   SetCasterState();
   stillStale_ = false;
 }
 
 void GlShadowMap::BeginDepthPass() const {
-  constexpr int kFar = kCascades - 1;
+  constexpr int kWidth = kCascadeSize * kCascades;
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  glBlitFramebuffer(0, 0, kCascadeSize, kCascadeSize, kFar * kCascadeSize, 0, kCascades * kCascadeSize, kCascadeSize,
-                    GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glViewport(0, 0, kCascadeSize * kCascades, kCascadeSize);
   glDepthMask(GL_TRUE);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, kFar * kCascadeSize, kCascadeSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
+  if (copyImage_) {
+    glCopyImageSubData(stillTexture_, GL_TEXTURE_2D, 0, 0, 0, 0, texture_, GL_TEXTURE_2D, 0, 0, 0, 0, kWidth, kCascadeSize,
+                       1);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, kWidth, kCascadeSize, 0, 0, kWidth, kCascadeSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, kWidth, kCascadeSize);
   SetCasterState();
 }
 

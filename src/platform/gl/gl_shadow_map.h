@@ -66,9 +66,10 @@ class GlShadowMap {
 
   GLuint texture_ = 0;
   GLuint framebuffer_ = 0;
-  GLuint stillTexture_ = 0;  // one cascade's size: the far window's casters that do not move
+  GLuint stillTexture_ = 0;  // the map's size: the far window's casters that do not move, the near one clear
   GLuint stillFramebuffer_ = 0;
   bool stillStale_ = true;
+  bool copyImage_ = false;  // the still picture is copied as memory, not drawn as a blit
   // The far window as fitted: its sphere (metres), the sun it was fitted for, and the shadow distance asked.
   Vec3 farCentre_{0.0f};
   float farRadius_ = 0.0f;
