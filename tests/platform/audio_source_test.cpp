@@ -13,14 +13,13 @@ namespace {
 using engine::AudioClip;
 using engine::AudioSource;
 
-// A quarter of a second of silence-free tone, made once per process.
+// A quarter of a second of silence-free tone. Clips belong to the running Engine, and each test starts its
+// own, so the clip is made again for every Engine rather than kept from the first.
 const AudioClip* QuarterSecond() {
-  static const AudioClip* clip = [] {
-    std::vector<float> samples(11025);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(0.0627f * static_cast<float>(i));
-    return AudioClip::Create("test_quarter_second", std::move(samples), 44100);
-  }();
-  return clip;
+  if (const AudioClip* made = AudioClip::Find("test_quarter_second")) return made;
+  std::vector<float> samples(11025);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(0.0627f * static_cast<float>(i));
+  return AudioClip::Create("test_quarter_second", std::move(samples), 44100);
 }
 
 class AudioSourceTest : public testing_support::SceneFixture {
