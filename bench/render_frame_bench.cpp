@@ -123,28 +123,37 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   };
   std::vector<double> scene, nothing, sceneCpu, nothingCpu;
-  auto timed = [&d, &cpuSeconds](std::vector<double>& cpu) {
+  auto threadSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  std::vector<double> sceneMain, nothingMain;
+  auto timed = [&d, &cpuSeconds, &threadSeconds](std::vector<double>& cpu, std::vector<double>& main) {
     auto start = Clock::now();
-    double cpuStart = cpuSeconds();
+    double cpuStart = cpuSeconds(), mainStart = threadSeconds();
     Frame(d);
     cpu.push_back(cpuSeconds() - cpuStart);
+    main.push_back(threadSeconds() - mainStart);
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (int i = 0; i < 30; ++i) Frame(d);
   for (auto* v : {&scene, &nothing, &sceneCpu, &nothingCpu}) v->reserve(4096);
   long allocations = 0, frames = 0;
-  int drawCalls = 0;
+  int drawCalls = 0, triangles = 0, instances = 0;
   for (auto _ : state) {
     full->setEnabled(true);
     empty.setEnabled(false);
     long before = bench::HeapAllocations();
-    scene.push_back(timed(sceneCpu));
+    scene.push_back(timed(sceneCpu, sceneMain));
     allocations += bench::HeapAllocations() - before;
     ++frames;
     drawCalls = d.renderer->stats().drawCalls;  // the scene frame's, not the empty one drawn next
+    triangles = d.renderer->stats().triangles;
+    instances = d.renderer->stats().instances;
     full->setEnabled(false);
     empty.setEnabled(true);
-    nothing.push_back(timed(nothingCpu));
+    nothing.push_back(timed(nothingCpu, nothingMain));
     state.SetIterationTime(scene.back() + nothing.back());
   }
   // Medians: a frame the machine stole time from does not move them.
@@ -160,9 +169,15 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   state.counters["scene_cpu_ms"] = sc * 1000.0;
   state.counters["empty_cpu_ms"] = ec * 1000.0;
   state.counters["cpu_ratio"] = sc / ec;
+  // The calling thread's share: what the driver cannot spread over its workers (culling, batching and,
+  // under the software rasteriser, vertex shading and binning).
+  state.counters["scene_main_ms"] = median(sceneMain) * 1000.0;
+  state.counters["empty_main_ms"] = median(nothingMain) * 1000.0;
   // Allocations through new in a scene frame (the enabling of the cameras included), after warm-up.
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1L));
   state.counters["draw_calls"] = drawCalls;
+  state.counters["triangles"] = triangles;
+  state.counters["instances"] = instances;
 }
 
 }  // namespace
