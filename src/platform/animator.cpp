@@ -177,7 +177,7 @@ const Animator::WorldPose& Animator::PoseOf(Transform* t) {
     Transform* x = chain_[i];
     WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
     if (x->parent()) {
-      const WorldPose p = *above;  // a copy: the list grows below
+      const WorldPose& p = *above;  // read before the list grows below
       w.position = p.position + p.rotation * (p.scale * x->localPosition());
       w.rotation = glm::normalize(p.rotation * x->localRotation());
       w.scale = p.scale * x->localScale();
