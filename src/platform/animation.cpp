@@ -37,8 +37,7 @@ Quat Blend(const Quat& a, const Quat& b, float t) {
 
 // Finds where t falls among the timeline's keys (clamped to them). The key found last time and the one
 // after it are tried before the search, when remembered is set.
-void Locate(ClipCursor::Timeline& line, float t, bool remembered) {
-  const std::vector<float>& times = *line.times;
+void Locate(ClipCursor::Timeline& line, const std::vector<float>& times, float t, bool remembered) {
   if (times.size() == 1 || t <= times.front()) {
     line.at = line.next = 0;
     return;
@@ -82,7 +81,7 @@ Vec4 SampleChannel(const AnimationChannel& c, const ClipCursor::Timeline& line) 
       return value(key) + (value(next) - value(key)) * u;
     case Interpolation::CubicSpline: {
       // Hermite between the keys; tangents are per second, so they scale by the gap.
-      float span = (*line.times)[next] - (*line.times)[key];
+      float span = c.times[next] - c.times[key];
       float u2 = u * u, u3 = u2 * u;
       Vec4 p0 = c.values[key * 3 + 1], m0 = c.values[key * 3 + 2] * span;
       Vec4 p1 = c.values[next * 3 + 1], m1 = c.values[next * 3] * span;
@@ -114,12 +113,12 @@ void ClipCursor::Prepare(const ModelAnimation& clip) {
     const AnimationChannel& c = clip.channels[i];
     if (c.times.empty() || Steady(c)) continue;
     size_t line = 0;
-    while (line < timelines.size() && *timelines[line].times != c.times) ++line;
-    if (line == kSteady) {  // more distinct timelines than any clip has: this channel is searched alone
+    while (line < timelines.size() && clip.channels[timelines[line].channel].times != c.times) ++line;
+    if (line == kSteady || i >= kSteady) {  // more than any clip has: every channel is searched alone
       timelineOf.clear();
       return;
     }
-    if (line == timelines.size()) timelines.push_back(Timeline{&c.times});
+    if (line == timelines.size()) timelines.push_back(Timeline{static_cast<std::uint16_t>(i)});
     timelineOf[i] = static_cast<std::uint16_t>(line);
   }
 }
@@ -130,7 +129,7 @@ void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose
   if (w <= 0.0f) return;
   bool prepared = cursor && cursor->timelineOf.size() == clip.channels.size();
   if (prepared)
-    for (ClipCursor::Timeline& line : cursor->timelines) Locate(line, time, true);
+    for (ClipCursor::Timeline& line : cursor->timelines) Locate(line, clip.channels[line.channel].times, time, true);
   for (size_t i = 0; i < clip.channels.size(); ++i) {
     const AnimationChannel& c = clip.channels[i];
     if (c.node < 0 || static_cast<size_t>(c.node) >= pose.size() || c.times.empty()) continue;
@@ -142,8 +141,8 @@ void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose
     } else if (prepared) {
       v = SampleChannel(c, cursor->timelines[line]);
     } else {
-      ClipCursor::Timeline alone{&c.times};
-      Locate(alone, time, false);
+      ClipCursor::Timeline alone;
+      Locate(alone, c.times, time, false);
       v = SampleChannel(c, alone);
     }
     switch (c.path) {

@@ -33,7 +33,7 @@ struct NodePose {
 struct ClipCursor {
   static constexpr std::uint16_t kSteady = 0xffffu;
   struct Timeline {
-    const std::vector<float>* times;
+    std::uint16_t channel = 0;  // the first channel keyed at these times (an index: the clip may be rebuilt)
     std::uint32_t key = 0;  // the key found last
     // This frame's: the keys to mix between and the share of the second (0..1); next == key when clamped.
     std::uint32_t at = 0, next = 0;
