@@ -70,6 +70,7 @@ void PhysicsWorld::Impl::FindJointedGroups() {
 void PhysicsWorld::Impl::LetGo(BodyData& b) {
   if (!b.carried) return;
   b.carried = false;
+  b.body->updateInertiaTensor();
   b.body->forceActivationState(ACTIVE_TAG);
   b.body->setDeactivationTime(0.0f);
 }
@@ -176,15 +177,16 @@ void PhysicsWorld::Impl::CarryGroup(float h) {
   velocity += gravity * h;
   btVector3 newCentre = centre + velocity * h;
   btScalar angle = spin.length() * h;
-  btQuaternion turn = angle > 1e-9f ? btQuaternion(spin / spin.length(), angle) : btQuaternion::getIdentity();
-  btMatrix3x3 turnBasis(turn);
+  btMatrix3x3 turn = btMatrix3x3::getIdentity();
+  if (angle > 1e-9f) turn.setRotation(btQuaternion(spin / spin.length(), angle));
   for (BodyData* b : flight) {
     btRigidBody& body = *b->body;
-    btTransform t = body.getCenterOfMassTransform();
-    btVector3 r = turnBasis * (t.getOrigin() - centre);
-    t.setOrigin(newCentre + r);
-    t.setRotation((turn * t.getRotation()).normalized());
-    body.setCenterOfMassTransform(t);
+    const btTransform& was = body.getCenterOfMassTransform();
+    btVector3 r = turn * (was.getOrigin() - centre);
+    btTransform t(turn * was.getBasis(), newCentre + r);
+    // Its world inertia is brought up to date when it is let go.
+    body.setWorldTransform(t);
+    body.setInterpolationWorldTransform(t);
     body.setLinearVelocity(velocity + spin.cross(r));
     body.setAngularVelocity(spin);
     if (!b->carried) body.forceActivationState(DISABLE_SIMULATION);
