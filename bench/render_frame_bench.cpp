@@ -138,7 +138,7 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (int i = 0; i < 30; ++i) Frame(d);
-  for (auto* v : {&scene, &nothing, &sceneCpu, &nothingCpu}) v->reserve(4096);
+  for (auto* v : {&scene, &nothing, &sceneCpu, &nothingCpu, &sceneMain, &nothingMain}) v->reserve(4096);
   long allocations = 0, frames = 0;
   int drawCalls = 0, triangles = 0, instances = 0;
   for (auto _ : state) {
