@@ -106,10 +106,18 @@ void BikeAnimation::FixedUpdate() {
     if (groundedTime == 0.0f) grounded = false;
   }
   speed = (bike->currentGear <= 0 && bike->Backward) ? -bike->speed : bike->speed;
-  anim->SetFloat("speed", speed);
-  anim->SetFloat("right", steer);
-  anim->SetBool("grounded", grounded);
-  anim->SetFloat("upright", sitUp_);
+  const ParameterIds& ids = IdsOf(*anim);
+  anim->SetFloat(ids.speed, speed);
+  anim->SetFloat(ids.right, steer);
+  anim->SetBool(ids.grounded, grounded);
+  anim->SetFloat(ids.upright, sitUp_);
+}
+
+BikeAnimation::ParameterIds& BikeAnimation::IdsOf(engine::Animator& anim) {
+  if (ids_.animator.get() != &anim)
+    ids_ = {&anim, anim.ParameterId("speed"), anim.ParameterId("right"), anim.ParameterId("grounded"),
+            anim.ParameterId("upright")};
+  return ids_;
 }
 
 // The rider object's up is the direction turned onto the ground's normal: the bike levels to the slope it

@@ -64,6 +64,14 @@ class BikeAnimation : public engine::Component, public engine::AnimatorIKListene
   void Throw();
   void Seat();
 
+  // The animator's parameters set every step, by id, and the animator they were found on (a Ref: one
+  // made where a destroyed one was is another).
+  struct ParameterIds {
+    engine::Ref<engine::Animator> animator;
+    int speed = -1, right = -1, grounded = -1, upright = -1;
+  };
+  ParameterIds& IdsOf(engine::Animator& anim);
+  ParameterIds ids_;
   float sitUp_ = 0.0f;  // the bike's sitting-up share, given to the animator as "upright"
   std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // the ragdoll's, found once
   std::vector<engine::Ref<engine::Collider>> colliders_;

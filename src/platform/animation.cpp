@@ -35,28 +35,41 @@ Quat Blend(const Quat& a, const Quat& b, float t) {
   return glm::normalize(a + (to - a) * t);
 }
 
-// The channel's value at time t (clamped to its keys). lastKey, when given, is the key found last time:
-// it and the one after it are tried before the search.
-Vec4 SampleChannel(const AnimationChannel& c, float t, std::uint32_t* lastKey) {
-  const auto& times = c.times;
-  bool cubic = c.interpolation == Interpolation::CubicSpline;
-  auto value = [&](size_t key) { return c.values[cubic ? key * 3 + 1 : key]; };
-  if (times.size() == 1 || t <= times.front()) return value(0);
-  if (t >= times.back()) return value(times.size() - 1);
+// Finds where t falls among the timeline's keys (clamped to them). The key found last time and the one
+// after it are tried before the search, when remembered is set.
+void Locate(ClipCursor::Timeline& line, const std::vector<float>& times, float t, bool remembered) {
+  if (times.size() == 1 || t <= times.front()) {
+    line.at = line.next = 0;
+    return;
+  }
+  if (t >= times.back()) {
+    line.at = line.next = static_cast<std::uint32_t>(times.size() - 1);
+    return;
+  }
   // times.front() < t < times.back() here, so the key found lies before the last.
   auto within = [&](size_t k) { return k + 1 < times.size() && times[k] <= t && t < times[k + 1]; };
   size_t next;
-  if (lastKey && within(*lastKey)) {
-    next = size_t{*lastKey} + 1;
-  } else if (lastKey && within(size_t{*lastKey} + 1)) {
-    next = size_t{*lastKey} + 2;
+  if (remembered && within(line.key)) {
+    next = size_t{line.key} + 1;
+  } else if (remembered && within(size_t{line.key} + 1)) {
+    next = size_t{line.key} + 2;
   } else {
     next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
   }
-  if (lastKey) *lastKey = static_cast<std::uint32_t>(next - 1);
   size_t key = next - 1;
+  line.key = line.at = static_cast<std::uint32_t>(key);
+  line.next = static_cast<std::uint32_t>(next);
   float span = times[next] - times[key];
-  float u = span > 0.0f ? (t - times[key]) / span : 0.0f;
+  line.share = span > 0.0f ? (t - times[key]) / span : 0.0f;
+}
+
+// The channel's value where its timeline was located.
+Vec4 SampleChannel(const AnimationChannel& c, const ClipCursor::Timeline& line) {
+  bool cubic = c.interpolation == Interpolation::CubicSpline;
+  auto value = [&](size_t key) { return c.values[cubic ? key * 3 + 1 : key]; };
+  size_t key = line.at, next = line.next;
+  if (key == next) return value(key);
+  float u = line.share;
   switch (c.interpolation) {
     case Interpolation::Step:
       return value(key);
@@ -68,6 +81,7 @@ Vec4 SampleChannel(const AnimationChannel& c, float t, std::uint32_t* lastKey) {
       return value(key) + (value(next) - value(key)) * u;
     case Interpolation::CubicSpline: {
       // Hermite between the keys; tangents are per second, so they scale by the gap.
+      float span = c.times[next] - c.times[key];
       float u2 = u * u, u3 = u2 * u;
       Vec4 p0 = c.values[key * 3 + 1], m0 = c.values[key * 3 + 2] * span;
       Vec4 p1 = c.values[next * 3 + 1], m1 = c.values[next * 3] * span;
@@ -92,22 +106,45 @@ bool Steady(const AnimationChannel& c) {
 
 }  // namespace
 
-void FirstKeys(const ModelAnimation& clip, std::vector<std::uint32_t>& keys) {
-  keys.assign(clip.channels.size(), 0);
-  for (size_t i = 0; i < clip.channels.size(); ++i)
-    if (Steady(clip.channels[i])) keys[i] = kSteadyChannel;
+void ClipCursor::Prepare(const ModelAnimation& clip) {
+  timelines.clear();
+  timelineOf.assign(clip.channels.size(), kSteady);
+  for (size_t i = 0; i < clip.channels.size(); ++i) {
+    const AnimationChannel& c = clip.channels[i];
+    if (c.times.empty() || Steady(c)) continue;
+    size_t line = 0;
+    while (line < timelines.size() && clip.channels[timelines[line].channel].times != c.times) ++line;
+    if (line == kSteady || i >= kSteady) {  // more than any clip has: every channel is searched alone
+      timelineOf.clear();
+      return;
+    }
+    if (line == timelines.size()) timelines.push_back(Timeline{static_cast<std::uint16_t>(i)});
+    timelineOf[i] = static_cast<std::uint16_t>(line);
+  }
 }
 
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight,
-                std::span<std::uint8_t> touched, std::span<std::uint32_t> keys) {
+                std::span<std::uint8_t> touched, ClipCursor* cursor) {
   float w = mathf::Clamp01(weight);
   if (w <= 0.0f) return;
+  bool prepared = cursor && cursor->timelineOf.size() == clip.channels.size();
+  if (prepared)
+    for (ClipCursor::Timeline& line : cursor->timelines) Locate(line, clip.channels[line.channel].times, time, true);
   for (size_t i = 0; i < clip.channels.size(); ++i) {
     const AnimationChannel& c = clip.channels[i];
     if (c.node < 0 || static_cast<size_t>(c.node) >= pose.size() || c.times.empty()) continue;
     NodePose& p = pose[static_cast<size_t>(c.node)];
-    std::uint32_t* key = i < keys.size() ? &keys[i] : nullptr;
-    Vec4 v = key && *key == kSteadyChannel ? c.values.front() : SampleChannel(c, time, key);
+    Vec4 v;
+    std::uint16_t line = prepared ? cursor->timelineOf[i] : ClipCursor::kSteady;
+    if (prepared && line == ClipCursor::kSteady) {
+      v = c.values.front();
+    } else if (prepared) {
+      v = SampleChannel(c, cursor->timelines[line]);
+    } else {
+      ClipCursor::Timeline alone;
+      Locate(alone, c.times, time, false);
+      v = SampleChannel(c, alone);
+    }
     switch (c.path) {
       case Path::Translation:
         p.position = glm::mix(p.position, Vec3(v), w);
@@ -137,7 +174,8 @@ bool Animation::Bind() {
   Model* m = model ? model.get() : GetComponent<Model>();
   if (!m || !m->asset()) return false;
   model_ = m;
-  pose_.assign(m->asset()->nodes.size(), NodePose{});
+  pose_.clear();
+  for (const ModelNode& n : m->asset()->nodes) pose_.push_back(NodePose{n.translation, n.rotation, n.scale});
   touched_.assign(m->asset()->nodes.size(), 0);
   return true;
 }
@@ -154,7 +192,7 @@ bool Animation::Play(std::string_view clipName, WrapMode mode, float weight, int
     return false;
   }
   *l = Layer{index, 0.0f, 1.0f, mathf::Clamp01(weight), mode, false};
-  FirstKeys(model_->asset()->animations[static_cast<size_t>(index)], keys_[static_cast<size_t>(layer)]);
+  cursors_[static_cast<size_t>(layer)].Prepare(model_->asset()->animations[static_cast<size_t>(index)]);
   return true;
 }
 
@@ -204,16 +242,18 @@ void Animation::Evaluate(float dt) {
     }
   }
   if (!any) return;
-  // Every frame starts from the rest pose, so a layer fading out leaves nothing behind.
+  // Every frame starts from the rest pose, so a layer fading out leaves nothing behind; only the nodes
+  // written last frame have moved from it.
   for (size_t i = 0; i < pose_.size(); ++i) {
+    if (!touched_[i]) continue;
     const ModelNode& n = asset.nodes[i];
     pose_[i] = NodePose{n.translation, n.rotation, n.scale};
+    touched_[i] = 0;
   }
-  std::fill(touched_.begin(), touched_.end(), std::uint8_t{0});
   for (size_t i = 0; i < layers_.size(); ++i) {
     const Layer& l = layers_[i];
     if (l.clip >= 0 && l.weight > 0.0f)
-      SampleClip(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, l.weight, touched_, keys_[i]);
+      SampleClip(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, l.weight, touched_, &cursors_[i]);
   }
   const Model& model = *model_;
   for (size_t i = 0; i < pose_.size(); ++i) {

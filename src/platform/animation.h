@@ -26,17 +26,31 @@ struct NodePose {
   Vec3 scale{1.0f};
 };
 
+// Where a clip is being played from: the keys each channel was last found at, kept between frames so a
+// clip played on moves a key at a time. Channels that share their key times (a baked clip keys every bone
+// at once) share one timeline, so each frame finds a key and the share between keys once per timeline,
+// not once per channel; a channel whose keys all hold one value is read as it is.
+struct ClipCursor {
+  static constexpr std::uint16_t kSteady = 0xffffu;
+  struct Timeline {
+    std::uint16_t channel = 0;  // the first channel keyed at these times (an index: the clip may be rebuilt)
+    std::uint32_t key = 0;  // the key found last
+    // This frame's: the keys to mix between and the share of the second (0..1); next == key when clamped.
+    std::uint32_t at = 0, next = 0;
+    float share = 0.0f;
+  };
+  std::vector<Timeline> timelines;
+  std::vector<std::uint16_t> timelineOf;  // per channel: index into timelines, or kSteady
+  // Made once when a clip starts playing.
+  void Prepare(const ModelAnimation& clip);
+};
+
 // Samples clip at time seconds (clamped to the clip's keys) and mixes it into pose by weight (0..1), only on
 // the nodes the clip animates: pose = mix(pose, clip, weight), rotations along the shorter way. pose has
-// one entry per node of the asset; touched, when given, gets 1 for every node written. keys, when given,
-// holds one entry per channel: the key each channel was last found at, tried first (a clip played on moves
-// a key at a time), then updated.
-// A channel's key of kSteadyChannel says all its keys hold one value, which is then taken as it is.
+// one entry per node of the asset; touched, when given, gets 1 for every node written. cursor, when given,
+// must be prepared for this clip; without one every channel's key is searched for afresh.
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight = 1.0f,
-                std::span<std::uint8_t> touched = {}, std::span<std::uint32_t> keys = {});
-inline constexpr std::uint32_t kSteadyChannel = 0xffffffffu;
-// The keys to start a clip with: 0 for every channel, kSteadyChannel for the ones that never change.
-void FirstKeys(const ModelAnimation& clip, std::vector<std::uint32_t>& keys);
+                std::span<std::uint8_t> touched = {}, ClipCursor* cursor = nullptr);
 
 enum class WrapMode { Loop, Once };
 
@@ -115,7 +129,7 @@ class Animation : public Component {
 
   Ref<Model> model_;
   std::array<Layer, kLayers> layers_{};
-  std::array<std::vector<std::uint32_t>, kLayers> keys_;  // per layer, per channel of its clip: the last key
+  std::array<ClipCursor, kLayers> cursors_;  // per layer: where its clip was last sampled
   std::vector<Ref<Component>> seenComponents_;  // Refs: a component made where a destroyed one was is new
   std::vector<std::pair<Component*, PoseModifier*>> modifiers_;
   std::vector<NodePose> pose_;

@@ -44,6 +44,17 @@ void Animator::SetFloat(std::string_view name, float value) {
   parameters_[static_cast<size_t>(i)].value = value;
 }
 
+int Animator::ParameterId(std::string_view name) {
+  int i = FindParameter(name);
+  if (i >= 0) return i;
+  parameters_.push_back({std::string(name), 0.0f});
+  return static_cast<int>(parameters_.size() - 1);
+}
+
+void Animator::SetFloat(int id, float value) {
+  if (id >= 0 && static_cast<size_t>(id) < parameters_.size()) parameters_[static_cast<size_t>(id)].value = value;
+}
+
 float Animator::GetFloat(std::string_view name) const {
   int i = FindParameter(name);
   return i < 0 ? 0.0f : parameters_[static_cast<size_t>(i)].value;
@@ -166,7 +177,7 @@ const Animator::WorldPose& Animator::PoseOf(Transform* t) {
     Transform* x = chain_[i];
     WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
     if (x->parent()) {
-      const WorldPose p = *above;  // a copy: the list grows below
+      const WorldPose& p = *above;  // read before the list grows below
       w.position = p.position + p.rotation * (p.scale * x->localPosition());
       w.rotation = glm::normalize(p.rotation * x->localRotation());
       w.scale = p.scale * x->localScale();

@@ -54,6 +54,10 @@ class Animator : public Component, public PoseModifier {
 
   void SetFloat(std::string_view name, float value);
   void SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
+  // A parameter's id (made, at 0, if it is new), for code that sets it every step without the name search.
+  int ParameterId(std::string_view name);
+  void SetFloat(int id, float value);  // an id this animator gave; others are ignored
+  void SetBool(int id, bool value) { SetFloat(id, value ? 1.0f : 0.0f); }
   float GetFloat(std::string_view name) const;
   bool GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
   // The weight a layer's clip is shown with now (0..1); -1 for a clip the animator has no layer for.

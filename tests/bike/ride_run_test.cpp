@@ -1,27 +1,18 @@
 // The program itself, headless on the test track with the autopilot: it rides, and reports the ride.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/fields.h"
+#include "support/program_run.h"
 
 namespace {
 
-std::string RunProgram(const std::string& arguments) {
-  std::string command = std::string(MOTORBIKE_BINARY) + " " + arguments + " 2>/dev/null";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+std::string RunGame(const std::string& arguments) { return testing_support::RunGameProgram(arguments).out; }
 
 TEST(RideRunTest, AutopilotRidesTheTestTrackAndReportsTheRide) {
   std::string dir = ::testing::TempDir() + "ride_run_test";
-  std::string out = RunProgram("--headless --data-dir " + dir + " --scene TestTrack --autopilot --seconds 20 --report");
+  std::string out = RunGame("--headless --data-dir " + dir + " --scene TestTrack --autopilot --seconds 20 --report");
   engine::Json report = engine::Json::parse(out, nullptr, false);
   ASSERT_TRUE(report.is_object()) << out;
   EXPECT_EQ(report["scene"], "TestTrack");
@@ -32,7 +23,7 @@ TEST(RideRunTest, AutopilotRidesTheTestTrackAndReportsTheRide) {
   ASSERT_TRUE(report["state_hash"].is_string());
   EXPECT_EQ(report["state_hash"].get<std::string>().size(), 16u);
   // Without the autopilot nobody rides: the bike stays where it was put.
-  engine::Json idle = engine::Json::parse(RunProgram("--headless --data-dir " + dir + " --scene TestTrack --seconds 5 --report"),
+  engine::Json idle = engine::Json::parse(RunGame("--headless --data-dir " + dir + " --scene TestTrack --seconds 5 --report"),
                                           nullptr, false);
   ASSERT_TRUE(idle.is_object());
   EXPECT_LT(idle["distance"].get<double>(), 1.0);

@@ -2,33 +2,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <limits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/prefs.h"
+#include "support/program_run.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result RunProgram(const std::string& arguments) {
-  std::string command = std::string(MOTORBIKE_BINARY) + " " + arguments + " 2>/dev/null";
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  r.status = pclose(pipe);
-  return r;
-}
+using testing_support::ProgramRun;
+using testing_support::RunGameProgram;
 
 class HeadlessRunTest : public ::testing::Test {
  protected:
@@ -40,7 +25,7 @@ class HeadlessRunTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessRunTest, ReportsItsRunAndLeavesTheFirstRunDataBehind) {
-  Result run = RunProgram("--headless --data-dir " + dir_.string() + " --frames 10 --report");
+  ProgramRun run = RunGameProgram("--headless --data-dir " + dir_.string() + " --frames 10 --report");
   ASSERT_EQ(run.status, 0) << run.out;
   auto report = nlohmann::json::parse(run.out, nullptr, false);
   ASSERT_TRUE(report.is_object()) << run.out;
@@ -50,7 +35,7 @@ TEST_F(HeadlessRunTest, ReportsItsRunAndLeavesTheFirstRunDataBehind) {
   EXPECT_TRUE(report["wall_seconds"].is_number());
   EXPECT_TRUE(std::filesystem::is_directory(dir_)) << "the data folder is created when missing";
 
-  Result dump = RunProgram("--data-dir " + dir_.string() + " --prefs-dump");
+  ProgramRun dump = RunGameProgram("--data-dir " + dir_.string() + " --prefs-dump");
   ASSERT_EQ(dump.status, 0);
   auto prefs = nlohmann::json::parse(dump.out, nullptr, false);
   ASSERT_TRUE(prefs.is_object()) << dump.out;
@@ -62,11 +47,11 @@ TEST_F(HeadlessRunTest, ReportsItsRunAndLeavesTheFirstRunDataBehind) {
 }
 
 TEST_F(HeadlessRunTest, ProfileAddsEveryPhaseOfTheFrameToTheReport) {
-  Result plain = RunProgram("--headless --data-dir " + dir_.string() + " --frames 30 --report");
+  ProgramRun plain = RunGameProgram("--headless --data-dir " + dir_.string() + " --frames 30 --report");
   ASSERT_EQ(plain.status, 0) << plain.out;
   EXPECT_FALSE(nlohmann::json::parse(plain.out, nullptr, false).contains("profile")) << "only when asked for";
 
-  Result run = RunProgram("--headless --data-dir " + dir_.string() + " --frames 30 --report --profile");
+  ProgramRun run = RunGameProgram("--headless --data-dir " + dir_.string() + " --frames 30 --report --profile");
   ASSERT_EQ(run.status, 0) << run.out;
   auto report = nlohmann::json::parse(run.out, nullptr, false);
   ASSERT_TRUE(report.contains("profile")) << run.out;
@@ -83,14 +68,14 @@ TEST_F(HeadlessRunTest, ProfileAddsEveryPhaseOfTheFrameToTheReport) {
 }
 
 TEST_F(HeadlessRunTest, RefusesBadArgumentsAndUnknownScenes) {
-  EXPECT_NE(RunProgram("--frames").status, 0);
-  EXPECT_NE(RunProgram("--no-such-flag").status, 0);
+  EXPECT_NE(RunGameProgram("--frames").status, 0);
+  EXPECT_NE(RunGameProgram("--no-such-flag").status, 0);
   // Numbers that are not a count or a length of time; each would otherwise run (the seconds limit ends it).
   for (const char* bad : {"--frames nan --seconds 0.1", "--frames 1e300 --seconds 0.1", "--frames 2.5 --seconds 0.1",
                           "--seconds nan --frames 5", "--seconds inf --frames 5"})
-    EXPECT_NE(RunProgram("--headless --data-dir " + dir_.string() + " " + bad).status, 0) << bad;
-  EXPECT_NE(RunProgram("--headless --data-dir " + dir_.string() + " --scene NoSuchScene --frames 1").status, 0);
-  Result help = RunProgram("--help");
+    EXPECT_NE(RunGameProgram("--headless --data-dir " + dir_.string() + " " + bad).status, 0) << bad;
+  EXPECT_NE(RunGameProgram("--headless --data-dir " + dir_.string() + " --scene NoSuchScene --frames 1").status, 0);
+  ProgramRun help = RunGameProgram("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--prefs-dump"), std::string::npos);
 }
@@ -105,7 +90,7 @@ TEST_F(HeadlessRunTest, DumpShowsEveryStoredValueEvenOnesJsonCannotHoldAsTheyAre
     store->SetFloat("big", std::numeric_limits<float>::infinity());
     store->SetInt("n", 3);
   }
-  Result dump = RunProgram("--data-dir " + dir_.string() + " --prefs-dump");
+  ProgramRun dump = RunGameProgram("--data-dir " + dir_.string() + " --prefs-dump");
   ASSERT_EQ(dump.status, 0) << dump.out;
   auto prefs = nlohmann::json::parse(dump.out, nullptr, false);
   ASSERT_TRUE(prefs.is_object()) << dump.out;

@@ -14,7 +14,7 @@ namespace {
 
 using Ordered = nlohmann::ordered_json;
 
-std::string RunProgram(const std::string& arguments) {
+std::string RunWithLog(const std::string& arguments) {
   std::string command = std::string(MOTORBIKE_BINARY) + " " + arguments + " 2>&1";
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -34,11 +34,11 @@ class LaunchTest : public ::testing::Test {
   ~LaunchTest() override { std::filesystem::remove_all(dir_); }
 
   std::string Launch(const std::string& extra) {
-    return RunProgram("--headless --data-dir " + dir_.string() + " --report " + extra);
+    return RunWithLog("--headless --data-dir " + dir_.string() + " --report " + extra);
   }
   std::vector<Ordered> Dump() {
     std::vector<Ordered> rows;
-    std::istringstream lines(RunProgram("--data-dir " + dir_.string() + " --analytics-dump"));
+    std::istringstream lines(RunWithLog("--data-dir " + dir_.string() + " --analytics-dump"));
     for (std::string line; std::getline(lines, line);) rows.push_back(Ordered::parse(line, nullptr, false));
     return rows;
   }
@@ -59,7 +59,7 @@ TEST_F(LaunchTest, FirstThenLaterLaunchFromTheSplash) {
   EXPECT_TRUE(Has(first, R"("scene":"Character")")) << first;
   EXPECT_TRUE(Has(first, "Session one"));
   EXPECT_FALSE(Has(first, "show start ads"));
-  std::string early = RunProgram("--data-dir " + dir_.string() + " --prefs-dump");
+  std::string early = RunWithLog("--data-dir " + dir_.string() + " --prefs-dump");
   EXPECT_TRUE(Has(early, R"("Reward session":1)")) << early;
   EXPECT_FALSE(Has(early, R"("Session")")) << "a run shorter than 10 s is not counted";
 
@@ -97,7 +97,7 @@ TEST_F(LaunchTest, WithoutFillOrNetworkTheOpenGameAdFailsAndTheMenuStillComes) {
                                   R"("status_result":"_fail","status_internet":")" + c.internet + R"("})")
         << c.flags;
   }
-  EXPECT_NE(RunProgram("--headless --data-dir " + dir_.string() + " --network maybe --frames 1").find("on or off"),
+  EXPECT_NE(RunWithLog("--headless --data-dir " + dir_.string() + " --network maybe --frames 1").find("on or off"),
             std::string::npos);
 }
 

@@ -3,25 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/program_run.h"
+
 namespace {
 
 std::string RunProgram(const std::string& arguments) {
-  std::string command = std::string(MOTORBIKE_BINARY) + " " + arguments + " 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  EXPECT_EQ(pclose(pipe), 0) << arguments;
-  return out;
+  testing_support::ProgramRun run = testing_support::RunGameProgram(arguments);
+  EXPECT_EQ(run.status, 0) << arguments;
+  return run.out;
 }
 
 TEST(MenuProgramRun, TheFreeCoinOfferPaysThroughTheSimulatedAdNetworkAndIsStored) {

@@ -97,6 +97,23 @@ TEST_F(AnimatorClipTest, LayersFollowTheirParametersAtTheBlendRateAndDriveTheCli
   EXPECT_TRUE(animation().enabled());
 }
 
+TEST_F(AnimatorClipTest, ParameterIdsSetWhatTheirNamesSet) {
+  engine::Animator& a = animator();
+  a.SetFloat("lift", 0.25f);
+  int lift = a.ParameterId("lift");
+  EXPECT_EQ(a.ParameterId("lift"), lift);
+  a.SetFloat(lift, 0.75f);
+  EXPECT_FLOAT_EQ(a.GetFloat("lift"), 0.75f);
+  int fresh = a.ParameterId("fresh");
+  EXPECT_NE(fresh, lift);
+  EXPECT_FLOAT_EQ(a.GetFloat("fresh"), 0.0f);
+  a.SetBool(fresh, true);
+  EXPECT_TRUE(a.GetBool("fresh"));
+  for (int stray : {-1, 99}) a.SetFloat(stray, 5.0f);  // ids it never gave change nothing
+  EXPECT_FLOAT_EQ(a.GetFloat("lift"), 0.75f);
+  EXPECT_FLOAT_EQ(a.GetFloat("fresh"), 1.0f);
+}
+
 TEST_F(AnimatorTest, IKWeightsAreClampedAndTheListenerSetsGoalsAfterThePoses) {
   engine::Animator& a = Load();
   for (auto [given, kept] : {std::pair{50.0f, 1.0f}, {0.4f, 0.4f}, {-2.0f, 0.0f}}) {

@@ -72,8 +72,6 @@ TEST_F(CharacterJointTest, LetsGoWhileEitherBodyIsKinematicAndWhenABodyIsDestroy
   SUCCEED();
 }
 
-}  // namespace
-
 // A thrown rider lies on the track until he is seated again; lying still, his limbs should stop costing
 // contacts and joint rounds well before Bullet's own two seconds.
 TEST_F(CharacterJointTest, ALimbLyingStillSleepsWithinASecondAndWakesWhenPushed) {
@@ -98,3 +96,5 @@ TEST_F(CharacterJointTest, ALimbLyingStillSleepsWithinASecondAndWakesWhenPushed)
   Step(20);
   EXPECT_LT(KneeGap(), 0.05f);
 }
+
+}  // namespace

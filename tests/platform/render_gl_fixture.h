@@ -22,6 +22,9 @@ namespace testing_support {
 
 class GlSceneFixture : public SceneFixture {
  protected:
+  // Settings that light every face alike, without fog: a colour drawn is the colour given.
+  static constexpr const char* kFlatLight = R"({"name":"Look","components":[{"type":"RenderSettings","fog":false,
+    "ambientIntensity":1,"skyColor":[1,1,1],"groundColor":[1,1,1]}]})";
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 180;
 

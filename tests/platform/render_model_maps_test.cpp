@@ -13,7 +13,7 @@ using testing_support::Row;
 
 // A square 2 m wide facing the camera 5 m in front of it; the sun shines from behind the camera, so the
 // square's middle carries the sun's highlight when it is smooth. No ambient, no fog.
-constexpr const char* kScene = R"({"objects":[
+constexpr const char* kMappedModels = R"({"objects":[
     {"name":"Look","components":[{"type":"RenderSettings","fog":false,"ambientIntensity":0}]},
     {"name":"Sun","components":[{"type":"Light","intensity":0.5,"shadows":false}]},
     {"name":"Cam","position":[0,0,-5],"components":[{"type":"Camera","clearFlags":1,"backgroundColor":[0,0,0,1],
@@ -25,7 +25,7 @@ class RenderModelMapsTest : public testing_support::GlSceneFixture {
   void Show(engine::ModelMaterial material, std::vector<engine::ModelImage> images) {
     engine::ModelLibrary::Get().Add(
         "models/square.gltf", testing_support::FlatModel({Vec3(0, 0, -1)}, 1.0f, std::move(material), std::move(images)));
-    Load(kScene);
+    Load(kMappedModels);
     Draw(2);
   }
   // Within the picture's left and right halves, clear of the filtering between them.

@@ -10,8 +10,6 @@ namespace {
 
 using engine::Vec3;
 
-constexpr const char* kFlatLight = R"({"name":"Look","components":[{"type":"RenderSettings","fog":false,
-    "ambientIntensity":1,"skyColor":[1,1,1],"groundColor":[1,1,1]}]})";
 // Looks along +z at the leg's front, from 5 m away, level with the knee.
 constexpr const char* kCamera = R"({"name":"Cam","position":[0,1,-5],"components":[
     {"type":"Camera","clearFlags":1,"backgroundColor":[0,0,0,1],"fieldOfView":40}]})";

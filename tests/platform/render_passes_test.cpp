@@ -12,8 +12,6 @@ using engine::Vec3;
 using engine::Vec4;
 
 // Full white ambient light and no fog: a surface shows exactly its colour.
-constexpr const char* kFlatLight = R"({"name":"Look","components":[{"type":"RenderSettings","fog":false,
-    "ambientIntensity":1,"skyColor":[1,1,1],"groundColor":[1,1,1]}]})";
 constexpr const char* kBlackBackdrop = R"({"name":"Cam","components":[
     {"type":"Camera","clearFlags":1,"backgroundColor":[0,0,0,1]}]})";
 

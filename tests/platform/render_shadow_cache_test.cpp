@@ -11,7 +11,7 @@ namespace {
 using engine::Vec3;
 
 // The sun from the right (+x) and somewhat down, as in the screenshot test; a 2 m model cube on the ground.
-constexpr const char* kScene = R"({"objects":[
+constexpr const char* kShadowedYard = R"({"objects":[
     {"name":"Sun","rotation":[40,-90,0],"components":[{"type":"Light","intensity":1,"shadows":true}]},
     {"name":"Cam","position":[0,3,-8],"rotation":[15,0,0],"components":[{"type":"Camera"}]},
     {"name":"Ground","components":[{"type":"MeshRenderer","shape":5,"size":[80,1,80],"castShadows":false,
@@ -40,7 +40,7 @@ class RenderShadowCacheTest : public testing_support::GlSceneFixture {
 };
 
 TEST_F(RenderShadowCacheTest, StillModelsShadowFollowsWhatHappensToIt) {
-  auto roots = Load(kScene);
+  auto roots = Load(kShadowedYard);
   ASSERT_EQ(roots.size(), 4u);
   engine::GameObject& cube = *roots[3];
   EXPECT_LT(ShadeAt(0), 0.7f) << "the shadow is drawn";

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct ProgramRun {
+struct WindowedRun {
   int exitCode = -1;
   std::string output;
 };
@@ -20,10 +20,10 @@ struct ProgramRun {
 // Folders carry the process id: other runs of the suite on the same machine must not share them.
 // The OpenGL driver keeps a few allocations to the end of the process; a sanitizer build's leak check
 // would call them the program's and fail the run.
-ProgramRun RunProgram(const std::string& arguments) {
+WindowedRun RunWindowed(const std::string& arguments) {
   std::string command = std::string("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ") + MOTORBIKE_BINARY + " " +
                         arguments + " 2>&1";
-  ProgramRun run;
+  WindowedRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];
@@ -38,8 +38,8 @@ TEST(RenderWindowRunTest, ScreenshotOfTheCheckSceneAfterSomeFrames) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string png = (dir / "out.png").string();
-  ProgramRun run =
-      RunProgram("--data-dir " + dir.string() + " --scene RenderCheck --frames 20 --screenshot " + png + " --report");
+  WindowedRun run =
+      RunWindowed("--data-dir " + dir.string() + " --scene RenderCheck --frames 20 --screenshot " + png + " --report");
   if (run.exitCode != 0 && run.output.find("cannot open the window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 context: " << run.output;
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -62,7 +62,7 @@ TEST(RenderWindowRunTest, ScreenshotOfTheCheckSceneAfterSomeFrames) {
 TEST(RenderWindowRunTest, UnwritableScreenshotFailsTheRun) {
   std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("render_window_run_bad_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  ProgramRun run = RunProgram("--data-dir " + dir.string() + " --scene RenderCheck --frames 2 --screenshot " +
+  WindowedRun run = RunWindowed("--data-dir " + dir.string() + " --scene RenderCheck --frames 2 --screenshot " +
                               (dir / "missing-folder" / "out.png").string());
   if (run.exitCode != 0 && run.output.find("cannot open the window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 context: " << run.output;

@@ -110,7 +110,7 @@ TEST_F(UiScriptRunnerTest, FailedStepsAreRecordedAndTheScriptGoesOn) {
 namespace {
 
 // The option itself, on the built program: a script ends the run and reports; a broken one stops it.
-std::string RunProgram(const std::string& script, int& exitCode) {
+std::string RunScript(const std::string& script, int& exitCode) {
   std::string dir = testing::TempDir() + "script_run_" + std::to_string(::getpid());
   std::string file = dir + ".json";
   FILE* out = std::fopen(file.c_str(), "w");
@@ -131,7 +131,7 @@ std::string RunProgram(const std::string& script, int& exitCode) {
 
 TEST(UiScriptOption, TheRunEndsWithTheScriptAndReportsIt) {
   int code = -1;
-  std::string output = RunProgram(R"([{"frames": 10}, {"click": "Nowhere/Button"}, {"wait": 0.5}])", code);
+  std::string output = RunScript(R"([{"frames": 10}, {"click": "Nowhere/Button"}, {"wait": 0.5}])", code);
   EXPECT_EQ(code, 0);
   engine::Json report = engine::Json::parse(output, nullptr, false);  // the report is all the output
   ASSERT_TRUE(report.is_object()) << output;
@@ -143,7 +143,7 @@ TEST(UiScriptOption, TheRunEndsWithTheScriptAndReportsIt) {
 
 TEST(UiScriptOption, ABrokenScriptStopsTheProgramBeforeTheGameRuns) {
   int code = -1;
-  std::string output = RunProgram(R"([{"frames": 10}, {"fly": true}])", code);
+  std::string output = RunScript(R"([{"frames": 10}, {"fly": true}])", code);
   EXPECT_EQ(code, 2);
   EXPECT_EQ(output.find("\"frames\""), std::string::npos) << "no report: nothing ran";
 }

@@ -81,6 +81,22 @@ def _signed_volume(verts, faces):
     return vol / 6.0
 
 
+def _is_solid(verts, faces):
+    """True if the faces close a volume: every edge, matched by position, is met once in each direction.
+    Only such a surface may cull its back faces: through a hole or past an open edge its inside shows."""
+    keys = {}
+    def key(i):
+        v = verts[i]
+        return keys.setdefault((round(v[0], 5), round(v[1], 5), round(v[2], 5)), len(keys))
+    edges = {}
+    for f in faces:
+        corners = [key(i) for i in f]
+        for a, b in zip(corners, corners[1:] + corners[:1]):
+            if a != b:
+                edges[(a, b)] = edges.get((a, b), 0) + 1
+    return bool(edges) and all(n == 1 and edges.get((b, a)) == 1 for (a, b), n in edges.items())
+
+
 class MeshBuilder:
     """Collects primitives (vertices in model space, faces, a material per face, optional UVs)."""
 
@@ -93,6 +109,7 @@ class MeshBuilder:
         self.mat_names = []
         self.has_uvs = False
         self.weights = []
+        self.two_sided = set()  # materials on a surface that is not solid: drawn from both sides
 
     def add(self, verts, faces, mat, uvs=None, smooth=False, closed=True, weights=None):
         """Appends one primitive. A closed primitive is turned outwards if it came out inside-out.
@@ -108,6 +125,8 @@ class MeshBuilder:
         for m in mats:
             if m not in self.mat_names:
                 self.mat_names.append(m)
+        if not (closed and _is_solid(verts, faces)):
+            self.two_sided.update(mats)
         if weights is None:
             weights = {}
         if isinstance(weights, dict):
@@ -148,6 +167,8 @@ def make_object(name, builder=None, parent=None, position=(0, 0, 0), rotation=No
         mesh.from_pydata([tuple(v) for v in local], [], builder.faces)
         for mname in builder.mat_names:
             mesh.materials.append(bpy.data.materials[mname])
+            if mname in builder.two_sided:
+                bpy.data.materials[mname]['two_sided'] = True
         for i, poly in enumerate(mesh.polygons):
             poly.material_index = builder.face_mats[i]
             poly.use_smooth = builder.face_smooth[i]
@@ -194,6 +215,9 @@ def rot_z(deg):
 
 
 def export_glb(path, animations=False):
+    # A material only ever seen on solids culls its back faces: half the triangles a renderer sets up.
+    for mat in bpy.data.materials:
+        mat.use_backface_culling = not mat.get('two_sided', False)
     bpy.context.view_layer.update()
     bpy.ops.export_scene.gltf(
         filepath=path,

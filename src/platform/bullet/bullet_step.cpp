@@ -20,6 +20,7 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyData& b) {
   Vec3 wantedInertia = r.inertiaTensor == Vec3(0.0f) ? b.computedInertia : r.inertiaTensor;
   bool massChanged = r.mass != b.appliedMass || r.isKinematic != b.appliedKinematic || wantedInertia != b.appliedInertia;
   if (massChanged) {
+    LetGo(b);  // Bullet would not take the activation states below from a carried body
     bool wasIn = b.inWorld;
     if (r.isKinematic != b.appliedKinematic) RemoveBodyFromWorld(b);
     b.appliedMass = r.mass;
@@ -312,7 +313,8 @@ void PhysicsWorld::Impl::SweepFastBodies() {
   sweeps.clear();
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
-    if (b.appliedCcd != CollisionDetectionMode::Continuous || b.appliedKinematic || !b.inWorld) continue;
+    // A carried group moved clear of everything.
+    if (b.appliedCcd != CollisionDetectionMode::Continuous || b.appliedKinematic || !b.inWorld || b.carried) continue;
     btRigidBody& body = *b.body;
     // The sphere sits inside the shapes (not at the centre of mass, which may be low or outside them).
     btVector3 start = b.stepStart * b.sweepCentre;

@@ -51,6 +51,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderData& c) {
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyData& b) {
+  LetGo(b);
   if (b.inWorld) {
     world.removeRigidBody(b.body.get());
     b.inWorld = false;

@@ -58,6 +58,9 @@ PhysicsWorld::Impl::Impl() {
   world.setForceUpdateAllAabbs(false);
   matrix.fill(0xFFFFFFFFu);
   bodies.reserve(64);
+  flightBodies.reserve(64);
+  flight.reserve(64);
+  flightGroups.reserve(64);
   colliders.reserve(256);
   current.reserve(64);
   previous.reserve(64);
@@ -107,6 +110,7 @@ void ApplyAddedForces(World& w) {
 
 void StepWorld(World& w, float h) {
   for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
+  w.CarryRigidFlights(h);
   w.world.stepSimulation(h, 0, h);
   w.HurryJointedBodiesToSleep(h);
 }

@@ -91,6 +91,8 @@ struct BodyData {
   btTransform stepStart = btTransform::getIdentity();  // before the simulation step, for the sweep
   btVector3 sweepCentre{0, 0, 0};  // body space
   float sweepRadius = 0.0f;        // 0: no sweep
+  bool carried = false;  // flying as one with its jointed group, out of Bullet's simulation (bullet_flight.cpp)
+  btTransform carriedPose = btTransform::getIdentity();  // where it was carried to, to notice moves by code
 
   // Object pose <-> body (centre of mass) pose.
   btTransform ObjectToBody(const Vec3& position, const Quat& rotation) const;
@@ -135,6 +137,9 @@ struct PhysicsWorld::Impl {
   std::vector<PendingSweep> sweeps;  // kept for its capacity
   std::vector<btRigidBody*> hurried;  // HurryJointedBodiesToSleep's bodies seen this step
   physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies' ancestors, within one pass
+  // The jointed groups of this step (bodies, and a group label each), and the group being carried.
+  std::vector<physics_detail::BodyData*> flightBodies, flight;
+  std::vector<int> flightGroups;
 
   // Contacts of the last step, as sorted collider-serial pairs, and the notifications waiting for delivery.
   struct Pair {
@@ -171,6 +176,11 @@ struct PhysicsWorld::Impl {
   void PreSubstep(float h);
   void SweepFastBodies();
   void HurryJointedBodiesToSleep(float h);
+  // Jointed groups flying free move as one rigid body this step instead of being simulated.
+  void CarryRigidFlights(float h);
+  void FindJointedGroups();
+  void CarryGroup(float h);
+  void LetGo(physics_detail::BodyData& b);  // simulated by Bullet again
   void SyncOut();
   void CollectContacts();
   void Deliver();

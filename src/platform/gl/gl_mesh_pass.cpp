@@ -52,13 +52,13 @@ void ForEachTile(const Mat4& model, const Vec3& uvOrigin, float lengthX, float l
 // Draws are sorted and batched by this key. Besides what must differ between draws (blending, mesh,
 // texture), it splits off the instances that point lights reach, that are shiny, and that may lie in the
 // sun's shadow, so the lit shader can leave that work out for the others.
-namespace key {
+namespace shape_key {
 constexpr std::uint32_t kTransparent = 1u << 20, kLights = 1u << 21, kShiny = 1u << 22, kShadowed = 1u << 23;
 constexpr std::uint32_t kNearShadow = 1u << 24;  // with kShadowed: may reach into the near cascade
-}  // namespace key
+}  // namespace shape_key
 
 std::uint32_t Key(bool transparent, UnitShape shape, int texture, std::uint32_t flags = 0) {
-  return (transparent ? key::kTransparent : 0u) | flags | (static_cast<std::uint32_t>(shape) << 16) |
+  return (transparent ? shape_key::kTransparent : 0u) | flags | (static_cast<std::uint32_t>(shape) << 16) |
          static_cast<std::uint32_t>(texture & 0xffff);
 }
 
@@ -194,9 +194,9 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
   in.lightMask = LightMask(lights_, model, shape);
   in.uvOrigin = uvOrigin;
   if (visible) {
-    std::uint32_t flags = (in.lightMask ? key::kLights : 0u) | (Shiny(material) ? key::kShiny : 0u) |
-                          (shadows_ && shadows_->MayCast(centre, radius) ? key::kShadowed : 0u);
-    if ((flags & key::kShadowed) && shadows_->NearMayShade(centre, radius, eye_)) flags |= key::kNearShadow;
+    std::uint32_t flags = (in.lightMask ? shape_key::kLights : 0u) | (Shiny(material) ? shape_key::kShiny : 0u) |
+                          (shadows_ && shadows_->MayCast(centre, radius) ? shape_key::kShadowed : 0u);
+    if ((flags & shape_key::kShadowed) && shadows_->NearMayShade(centre, radius, eye_)) flags |= shape_key::kNearShadow;
     items_.push_back({Key(material.transparent, shape, texture, flags), index});
   }
   if (casts) {
@@ -349,7 +349,7 @@ void GlMeshPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask,
     for (const Item& item : items) {
       if (batches.empty() || batches.back().key != item.key) {
         batches.push_back({item.key, static_cast<UnitShape>((item.key >> 16) & 0xf),
-                           static_cast<int>(item.key & 0xffff), (item.key & key::kTransparent) != 0,
+                           static_cast<int>(item.key & 0xffff), (item.key & shape_key::kTransparent) != 0,
                            static_cast<int>(upload_.size()), 0});
       }
       ++batches.back().count;
@@ -431,11 +431,12 @@ void GlMeshPass::DrawBatches(bool transparent, TextureLibrary& textures) {
       boundTexture = b.texture;
     }
     // White (texture 0) needs no lookup.
-    std::uint32_t work =
-        (b.key & (key::kLights | key::kShiny | key::kShadowed | key::kNearShadow)) | (b.texture != 0 ? 1u : 0u);
+    constexpr std::uint32_t kShading =
+        shape_key::kLights | shape_key::kShiny | shape_key::kShadowed | shape_key::kNearShadow;
+    std::uint32_t work = (b.key & kShading) | (b.texture != 0 ? 1u : 0u);
     if (work != boundWork) {
-      lit_.Use(b.texture != 0, (work & key::kLights) != 0, (work & key::kShiny) != 0,
-               ShadowingOf((work & key::kShadowed) != 0, (work & key::kNearShadow) != 0));
+      lit_.Use(b.texture != 0, (work & shape_key::kLights) != 0, (work & shape_key::kShiny) != 0,
+               ShadowingOf((work & shape_key::kShadowed) != 0, (work & shape_key::kNearShadow) != 0));
       boundWork = work;
     }
     const GpuMesh& m = unitMeshes_[static_cast<size_t>(b.shape)];
