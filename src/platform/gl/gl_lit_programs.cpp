@@ -1,6 +1,8 @@
 // Building the lit variants and handing each the frame's uniforms once per pass.
 #include "platform/gl/gl_lit_programs.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 
 namespace engine::gl {
@@ -38,6 +40,9 @@ bool LitPrograms::Build(unsigned features, std::string& error) {
   p.lightPosition = p.program.Location("uLightPosition");
   p.lightColor = p.program.Location("uLightColor");
   p.lightDirection = p.program.Location("uLightDirection");
+  p.tint = p.program.Location("uTint");
+  p.emissive = p.program.Location("uEmissive");
+  p.surface = p.program.Location("uSurface");
   // Texture units never change: the surface's picture on 0, the shadow map on 1, a model's palette on 2, its
   // glow picture on 3 and its metallic-roughness picture on 4.
   p.program.Use();
@@ -76,6 +81,7 @@ const GlProgram* LitPrograms::Use(bool textured, bool lights, bool shiny, Shadow
     }
   }
   p.program.Use();
+  current_ = &p;
   if (p.pass == pass_) return &p.program;
   p.pass = pass_;
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
@@ -99,6 +105,14 @@ const GlProgram* LitPrograms::Use(bool textured, bool lights, bool shiny, Shadow
     glUniform1f(p.nearReach2, reach * reach);
   }
   return &p.program;
+}
+
+void LitPrograms::SetModelMaterial(const Vec4& tint, const Vec3& emissive, float metallic, float smoothness) const {
+  if (!current_) return;
+  glUniform4fv(current_->tint, 1, &tint.x);
+  Vec3 glow = emissive * emissive;  // gamma 2, as the shaders take colours
+  glUniform3fv(current_->emissive, 1, &glow.x);
+  glUniform3f(current_->surface, metallic, smoothness, std::exp2(1.0f + 10.0f * smoothness));
 }
 
 }  // namespace engine::gl

@@ -53,12 +53,15 @@ class LitPrograms {
   // binds on kGlowMapUnit and kSurfaceMapUnit.
   const GlProgram* Use(bool textured, bool lights, bool shiny, Shadowing shadowing, unsigned maps = 0);
   static constexpr int kGlowMapUnit = 3, kSurfaceMapUnit = 4;
+  // A model's material, for the program Use made current (models' programs take it as uniforms; shapes take
+  // theirs per instance). emissive: sRGB glow colour; smoothness and metallic: 0..1.
+  void SetModelMaterial(const Vec4& tint, const Vec3& emissive, float metallic, float smoothness) const;
 
  private:
   struct Program {
     GlProgram program;
     GLint viewProj, shadowNear, shadowFar, nearReach2, cameraPos, sunDirection, sunColor, ambientSky, ambientGround,
-        fogColor, fogExponent, lightPosition, lightColor, lightDirection;
+        fogColor, fogExponent, lightPosition, lightColor, lightDirection, tint, emissive, surface;
     unsigned pass = ~0u;  // the lit pass whose uniforms it holds
     bool tried = false;
   };
@@ -67,6 +70,7 @@ class LitPrograms {
   std::string defines_;
   std::array<Program, shaders::lit::kVariants> programs_{};
   const LitFrame* frame_ = nullptr;
+  const Program* current_ = nullptr;
   unsigned pass_ = 0;
 };
 

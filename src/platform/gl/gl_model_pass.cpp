@@ -442,9 +442,6 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
   glActiveTexture(GL_TEXTURE0);
-  // Constant inputs of the lit shader that models take per draw, not per vertex or instance.
-  glVertexAttrib2f(kUVAxes, -1.0f, -1.0f);
-  glVertexAttrib3f(kUVOrigin, 0.0f, 0.0f, 0.0f);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
@@ -455,6 +452,15 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   } else if (kind == Kind::Sky) {
     glDepthMask(GL_FALSE);  // behind everything: it only fills what nothing else covered
     glDepthFunc(GL_LEQUAL);
+  }
+  // A software rasteriser's workers start on queued draws only when they are flushed, while the calling
+  // thread shades and bins every vertex itself: flushed once half the opaque triangles are sent, the
+  // workers fill those pixels while the rest is binned.
+  long flushAt = 0, sent = 0;
+  if (kind == Kind::Opaque) {
+    for (const Batch& b : batches)
+      if (kindOf(b) == kind) flushAt += static_cast<long>(b.model->parts[static_cast<size_t>(b.part)].count) / 3 * b.count;
+    flushAt /= 2;
   }
   bool culling = true;
   for (const Batch& b : batches) {
@@ -474,16 +480,10 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
       glActiveTexture(GL_TEXTURE0);
     }
     glBindTexture(GL_TEXTURE_2D, part.texture ? part.texture->texture() : textures.White().texture());
-    glVertexAttrib4f(kNormal0, 0.0f, 0.0f, 0.0f, part.smoothness);
-    glVertexAttrib4f(kNormal0 + 1, 0.0f, 0.0f, 0.0f, 1.0f);  // texture repeats: the model's own uv
-    glVertexAttrib4f(kNormal0 + 2, 0.0f, 0.0f, 0.0f, 1.0f);
-    const Vec4 tint = part.tint * b.tint;
-    glVertexAttrib4fv(kTint, &tint.x);
     const Vec3* glow = nullptr;
     if (auto own = static_cast<size_t>((b.key >> key::kOwnShift) & key::kOwnLimit); own > 0)
       glow = ownEmission_[own - 1]->EmissionOverride(part.material);
-    const Vec3& emissive = glow ? *glow : part.emissive;
-    glVertexAttrib4f(kEmissive, emissive.r, emissive.g, emissive.b, part.metallic);
+    programs.SetModelMaterial(part.tint * b.tint, glow ? *glow : part.emissive, part.metallic, part.smoothness);
     if (part.doubleSided == culling) {
       culling = !part.doubleSided;
       culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
@@ -494,6 +494,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
                             reinterpret_cast<const void*>(static_cast<size_t>(part.first) * sizeof(std::uint32_t)),
                             b.count);
     CountDraw(part.count / 3 * b.count);
+    if (flushAt > 0 && sent < flushAt && (sent += static_cast<long>(part.count) / 3 * b.count) >= flushAt) glFlush();
   }
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);

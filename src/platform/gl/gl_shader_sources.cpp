@@ -30,7 +30,6 @@ const char* const kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec2 aUVAxes;
 #ifdef MODEL
 // A model's vertex is placed by up to four matrices of the frame's palette (a rigid part's one node, or a
 // skin's joints), found from the instance's first entry; the weights add up to 1.
@@ -43,19 +42,23 @@ mat4 PaletteMatrix(uint i) {
   return mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1), texelFetch(uPalette, at + 2),
               texelFetch(uPalette, at + 3));
 }
+// A model's material is the same for the whole draw, so it comes as uniforms: under a software rasteriser
+// every vertex attribute is fetched per vertex and every output copied per vertex, constant or not.
+uniform vec4 uTint;
 #else
+layout(location = 4) in vec2 aUVAxes;
 layout(location = 5) in vec4 iModel0;
 layout(location = 6) in vec4 iModel1;
 layout(location = 7) in vec4 iModel2;
 layout(location = 8) in vec4 iModel3;
-#endif
 layout(location = 9) in vec4 iNormal0;
 layout(location = 10) in vec4 iNormal1;
 layout(location = 11) in vec4 iNormal2;
 layout(location = 12) in vec4 iTint;
 layout(location = 13) in vec4 iEmissive;
-layout(location = 14) in uint iLightMask;
 layout(location = 15) in vec3 iUVOrigin;
+#endif
+layout(location = 14) in uint iLightMask;
 uniform mat4 uViewProj;
 uniform mat4 uShadowNear;
 uniform mat4 uShadowFar;
@@ -75,10 +78,12 @@ out vec3 vShadowNear;
 #endif
 out vec3 vShadowFar;
 #endif
+#ifndef MODEL
 flat out vec3 vEmissive;
 flat out float vMetallic;
 flat out float vSmoothness;
 flat out float vShininess;
+#endif
 flat out uint vLightMask;
 void main() {
 #ifdef MODEL
@@ -93,6 +98,10 @@ void main() {
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = n;
+#if defined(MODEL)
+  vUV = aUV;
+  vColor = aColor * uTint;
+#else
 #if defined(TEXTURED) || defined(GLOW_MAP) || defined(SURFACE_MAP)
   // Unit shapes stretch their uv by the instance's size along the named axes, so textures tile per metre.
   vec2 uv = aUV;
@@ -105,12 +114,13 @@ void main() {
   vUV = vec2(0.0);
 #endif
   vColor = aColor * iTint;
-  vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
   vEmissive = iEmissive.rgb * iEmissive.rgb;
   vMetallic = iEmissive.w;
   vSmoothness = iNormal0.w;
   vShininess = exp2(1.0 + 10.0 * iNormal0.w);
+#endif
+  vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vSun = uSunColor * max(dot(n, uSunDirection), 0.0);
 #ifdef SHADOWED
 #ifdef NEAR_SHADOW
   vShadowNear = (uShadowNear * world).xyz;
@@ -134,10 +144,20 @@ in vec3 vShadowNear;
 #endif
 in vec3 vShadowFar;
 #endif
+#ifdef MODEL
+// The material's glow (linear light) and its surface: metallic, smoothness and the highlight's exponent.
+uniform vec3 uEmissive;
+uniform vec3 uSurface;
+#define vEmissive uEmissive
+#define vMetallic uSurface.x
+#define vSmoothness uSurface.y
+#define vShininess uSurface.z
+#else
 flat in vec3 vEmissive;
 flat in float vMetallic;
 flat in float vSmoothness;
 flat in float vShininess;
+#endif
 flat in uint vLightMask;
 uniform sampler2D uTexture;
 uniform sampler2D uGlowMap;
