@@ -454,8 +454,9 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glDepthFunc(GL_LEQUAL);
   }
   // A software rasteriser's workers start on queued draws only when they are flushed, while the calling
-  // thread shades and bins every vertex itself: flushed once half the opaque triangles are sent, the
-  // workers fill those pixels while the rest is binned.
+  // thread shades and bins every vertex itself: flushed once half the opaque triangles are sent, and again
+  // after the last (the models are most of a frame's vertices), the workers fill those pixels while the rest
+  // of the frame is binned.
   long flushAt = 0, sent = 0;
   if (kind == Kind::Opaque) {
     for (const Batch& b : batches)
@@ -493,9 +494,11 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
     glDrawElementsInstanced(GL_TRIANGLES, part.count, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(static_cast<size_t>(part.first) * sizeof(std::uint32_t)),
                             b.count);
-    CountDraw(part.count / 3 * b.count);
-    if (flushAt > 0 && sent < flushAt && (sent += static_cast<long>(part.count) / 3 * b.count) >= flushAt) glFlush();
+    const int triangles = part.count / 3 * b.count;
+    CountDraw(triangles);
+    if (sent < flushAt && (sent += triangles) >= flushAt) glFlush();
   }
+  if (kind == Kind::Opaque) glFlush();
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);

@@ -296,8 +296,6 @@ void GlRenderer::DrawCamera(Camera& camera, bool lastCamera) {
   // Models first: they stand on the large flat shapes (road pieces on the ground, the bike on the road), so
   // the depth test spares the ground's shading wherever they cover it.
   models_.DrawOpaque(lit, textures_);
-  // The models are most of the frame's vertices: their pixels are filled while the ground and sky are binned.
-  glFlush();
   meshes_.DrawOpaque(lit, textures_);
   if (camera.clearFlags == CameraClearFlags::Skybox && !models_.DrawSky(lit, textures_)) DrawSky(camera, sun);
 
