@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include <new>
 
 #include "app/game_components.h"
+#include "cpu_time.h"
 #include "heap_count.h"
 #include "bike/bike_control.h"
 #include "bike/ride_autopilot.h"
@@ -117,24 +117,13 @@ void BM_SceneToEmptyRatio(benchmark::State& state, const std::string& sceneName)
   empty.cullingMask = 0;
   empty.setEnabled(false);
   using Clock = std::chrono::steady_clock;
-  auto cpuSeconds = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-  };
-  std::vector<double> scene, nothing, sceneCpu, nothingCpu;
-  auto threadSeconds = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-  };
-  std::vector<double> sceneMain, nothingMain;
-  auto timed = [&d, &cpuSeconds, &threadSeconds](std::vector<double>& cpu, std::vector<double>& main) {
+  std::vector<double> scene, nothing, sceneCpu, nothingCpu, sceneMain, nothingMain;
+  auto timed = [&d](std::vector<double>& cpu, std::vector<double>& main) {
     auto start = Clock::now();
-    double cpuStart = cpuSeconds(), mainStart = threadSeconds();
+    double cpuStart = bench::ProcessCpuSeconds(), mainStart = bench::ThreadCpuSeconds();
     Frame(d);
-    cpu.push_back(cpuSeconds() - cpuStart);
-    main.push_back(threadSeconds() - mainStart);
+    cpu.push_back(bench::ProcessCpuSeconds() - cpuStart);
+    main.push_back(bench::ThreadCpuSeconds() - mainStart);
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (int i = 0; i < 30; ++i) Frame(d);

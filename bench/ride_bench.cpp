@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
-
 #include "app/game_components.h"
 #include "app/subsystems.h"
 #include "core/config.h"
@@ -27,6 +25,7 @@
 #include "platform/ui.h"
 #include "ride/finish_zone.h"
 #include "ride/gameplay_manager.h"
+#include "cpu_time.h"
 #include "heap_count.h"
 #include "replayed_ride.h"
 #include "ride/ride_tape.h"
@@ -128,19 +127,12 @@ void BM_BusiestRideFrame(benchmark::State& state, MODE mode, int levelIndex) {
   empty.cullingMask = 0;
   empty.setEnabled(false);
   using Clock = std::chrono::steady_clock;
-  // Besides the wall time, the processor time of every thread of the program (the rasteriser's too): on a
-  // shared machine it moves much less with the other work than the wall time does.
-  auto cpuNow = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-  };
-  double cpu = 0.0;
-  auto timed = [&d, &cpu, &cpuNow] {
-    double cpuStart = cpuNow();
+  double cpu = 0.0;  // the last frame's processor time, every thread's
+  auto timed = [&d, &cpu] {
+    double cpuStart = bench::ProcessCpuSeconds();
     auto start = Clock::now();
     Frame(d);
-    cpu = cpuNow() - cpuStart;
+    cpu = bench::ProcessCpuSeconds() - cpuStart;
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   for (int i = 0; i < 30; ++i) Frame(d);
