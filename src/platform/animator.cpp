@@ -178,8 +178,8 @@ const Animator::WorldPose& Animator::PoseOf(Transform* t) {
     WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
     if (x->parent()) {
       const WorldPose& p = *above;  // read before the list grows below
-      w.position = p.position + p.rotation * (p.scale * x->localPosition());
-      w.rotation = glm::normalize(p.rotation * x->localRotation());
+      w.position = p.position + mathf::Rotate(p.rotation, p.scale * x->localPosition());
+      w.rotation = mathf::Normalize(mathf::Mul(p.rotation, x->localRotation()));
       w.scale = p.scale * x->localScale();
     }
     worldPoses_.push_back(w);
