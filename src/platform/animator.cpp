@@ -66,15 +66,6 @@ float Animator::LayerWeight(std::string_view clip) const {
   return -1.0f;
 }
 
-void Animator::SetIKPosition(AvatarIKGoal goal, const Vec3& position) { goals_[Index(goal)].position = position; }
-void Animator::SetIKRotation(AvatarIKGoal goal, const Quat& rotation) { goals_[Index(goal)].rotation = rotation; }
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
-  goals_[Index(goal)].positionWeight = mathf::Clamp01(weight);
-}
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
-  goals_[Index(goal)].rotationWeight = mathf::Clamp01(weight);
-}
-
 const IKLimb& Animator::Limb(AvatarIKGoal goal) const {
   switch (goal) {
     case AvatarIKGoal::LeftFoot:

@@ -97,7 +97,8 @@ void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Tra
   }
   if (rotationWeight > 0.0f) {
     Quat wanted = mathf::Mul(toParent, endRotation);
-    Quat turned = rotationWeight >= 1.0f ? wanted : mathf::Slerp(mathf::Mul(qb, end.localRotation()), wanted, rotationWeight);
+    Quat turned =
+        rotationWeight >= 1.0f ? wanted : mathf::Slerp(mathf::Mul(qb, end.localRotation()), wanted, rotationWeight);
     end.setLocalRotation(mathf::Mul(glm::conjugate(qb), turned));
   }
 }
