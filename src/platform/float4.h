@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "platform/mathf.h"
+
 namespace engine {
 
 using Float4 = float __attribute__((vector_size(16)));
@@ -35,5 +37,72 @@ using Mask4 = int __attribute__((vector_size(16)));
   return Float4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 #endif
 }
+
+// Four vectors and four rotations, a component to a Float4. The helpers are inlined: as calls, passing
+// four-lane values through memory cost more than the arithmetic. Each is its scalar namesake's expression
+// (glm's vec3 dot and length, mathf's cross, turn of a vector, product, dot and normalisation).
+struct Vec3x4 {
+  Float4 x, y, z;
+};
+struct Quatx4 {
+  Float4 w, x, y, z;
+};
+
+[[gnu::always_inline]] inline Vec3x4 operator+(const Vec3x4& a, const Vec3x4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+[[gnu::always_inline]] inline Vec3x4 operator-(const Vec3x4& a, const Vec3x4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+[[gnu::always_inline]] inline Vec3x4 operator*(const Vec3x4& a, Float4 s) { return {a.x * s, a.y * s, a.z * s}; }
+
+[[gnu::always_inline]] inline Quatx4 operator+(const Quatx4& a, const Quatx4& b) {
+  return {a.w + b.w, a.x + b.x, a.y + b.y, a.z + b.z};
+}
+[[gnu::always_inline]] inline Quatx4 operator-(const Quatx4& a, const Quatx4& b) {
+  return {a.w - b.w, a.x - b.x, a.y - b.y, a.z - b.z};
+}
+[[gnu::always_inline]] inline Quatx4 operator-(const Quatx4& q) { return {-q.w, -q.x, -q.y, -q.z}; }
+[[gnu::always_inline]] inline Quatx4 operator*(const Quatx4& q, Float4 s) { return {q.w * s, q.x * s, q.y * s, q.z * s}; }
+
+[[gnu::always_inline]] inline Float4 Dot3x4(const Vec3x4& a, const Vec3x4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+[[gnu::always_inline]] inline Float4 Length3x4(const Vec3x4& v) { return Sqrt4(Dot3x4(v, v)); }
+[[gnu::always_inline]] inline Vec3x4 Cross3x4(const Vec3x4& a, const Vec3x4& b) {
+  return {a.y * b.z - b.y * a.z, a.z * b.x - b.z * a.x, a.x * b.y - b.x * a.y};
+}
+[[gnu::always_inline]] inline Vec3x4 Rotate3x4(const Quatx4& q, const Vec3x4& v) {
+  const Vec3x4 axis{q.x, q.y, q.z};
+  const Vec3x4 uv = Cross3x4(axis, v);
+  const Vec3x4 uuv = Cross3x4(axis, uv);
+  return v + ((uv * q.w) + uuv) * Splat4(2.0f);
+}
+[[gnu::always_inline]] inline Quatx4 Mulx4(const Quatx4& p, const Quatx4& q) {
+  return {p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+          p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x};
+}
+[[gnu::always_inline]] inline Float4 Dotx4(const Quatx4& a, const Quatx4& b) {
+  return (a.w * b.w + a.x * b.x) + (a.y * b.y + a.z * b.z);
+}
+[[gnu::always_inline]] inline Quatx4 Conjugatex4(const Quatx4& q) { return {q.w, -q.x, -q.y, -q.z}; }
+[[gnu::always_inline]] inline Quatx4 Selectx4(Mask4 m, const Quatx4& a, const Quatx4& b) {
+  return {Select(m, a.w, b.w), Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
+}
+[[gnu::always_inline]] inline Quatx4 Normalizex4(const Quatx4& q) {
+  Float4 length = Sqrt4(Dotx4(q, q));
+  Mask4 none = length <= 0.0f;
+  Float4 inverse = 1.0f / Select(none, Splat4(1.0f), length);
+  Quatx4 unit{q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse};
+  return Selectx4(none, Quatx4{Splat4(1.0f), Splat4(0.0f), Splat4(0.0f), Splat4(0.0f)}, unit);
+}
+// One lane in or out.
+[[gnu::always_inline]] inline void Put(Vec3x4& lanes, int i, const Vec3& v) {
+  lanes.x[i] = v.x;
+  lanes.y[i] = v.y;
+  lanes.z[i] = v.z;
+}
+[[gnu::always_inline]] inline void Put(Quatx4& lanes, int i, const Quat& q) {
+  lanes.w[i] = q.w;
+  lanes.x[i] = q.x;
+  lanes.y[i] = q.y;
+  lanes.z[i] = q.z;
+}
+[[gnu::always_inline]] inline Vec3 LaneOf(const Vec3x4& lanes, int i) { return Vec3(lanes.x[i], lanes.y[i], lanes.z[i]); }
+[[gnu::always_inline]] inline Quat LaneOf(const Quatx4& lanes, int i) { return Quat(lanes.w[i], lanes.x[i], lanes.y[i], lanes.z[i]); }
 
 }  // namespace engine
