@@ -151,7 +151,7 @@ void MixPrepared(const ModelAnimation& clip, const ClipCursor& cursor, std::span
 Quatx4 SlerpLanes(const Quatx4& a, const Quatx4& b, float t, Mask4 lanes) {
   constexpr float kNearlySame = 0.998f;
   Float4 d = Dotx4(a, b);
-  Quatx4 to = Selectx4(d < 0.0f, -b, b);
+  Quatx4 to = NegateWhere(d < 0.0f, b);
   Quatx4 q = Normalizex4(a + (to - a) * Splat4(t));
   Mask4 far = lanes & ~(Abs4(d) > kNearlySame);
   if (AnyLane(far))
@@ -160,7 +160,7 @@ Quatx4 SlerpLanes(const Quatx4& a, const Quatx4& b, float t, Mask4 lanes) {
   return q;
 }
 Quatx4 BlendLanes(const Quatx4& a, const Quatx4& b, float t) {
-  Quatx4 to = Selectx4(Dotx4(a, b) < 0.0f, -b, b);
+  Quatx4 to = NegateWhere(Dotx4(a, b) < 0.0f, b);
   return Normalizex4(a + (to - a) * Splat4(t));
 }
 

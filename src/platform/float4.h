@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/mathf.h"
 
@@ -75,6 +76,12 @@ struct Quatx4 {
 [[gnu::always_inline]] inline Quatx4 Mulx4(const Quatx4& p, const Quatx4& q) {
   return {p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
           p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x};
+}
+// q with its sign turned where the mask is set: what a select between -q and q gives, for fewer steps.
+[[gnu::always_inline]] inline Quatx4 NegateWhere(Mask4 mask, const Quatx4& q) {
+  const Mask4 sign = mask & Mask4{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  auto flip = [&](Float4 v) { return __builtin_bit_cast(Float4, __builtin_bit_cast(Mask4, v) ^ sign); };
+  return {flip(q.w), flip(q.x), flip(q.y), flip(q.z)};
 }
 [[gnu::always_inline]] inline Float4 Dotx4(const Quatx4& a, const Quatx4& b) {
   return (a.w * b.w + a.x * b.x) + (a.y * b.y + a.z * b.z);
