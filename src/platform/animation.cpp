@@ -325,8 +325,8 @@ void SampleClipLanes(const ModelAnimation& clip, float time, std::span<NodePose>
   float w = mathf::Clamp01(weight);
   if (w <= 0.0f) return;
   const bool prepared = cursor && cursor->timelineOf.size() == clip.channels.size() &&
-                        cursor->kindOf.size() == clip.channels.size() && cursor->inBlock.size() == clip.channels.size() &&
-                        clip.channels.size() <= ClipCursor::kSteady;
+                        cursor->kindOf.size() == clip.channels.size() &&
+                        cursor->inBlock.size() == clip.channels.size() && clip.channels.size() <= ClipCursor::kSteady;
   if (prepared) {
     for (ClipCursor::Timeline& line : cursor->timelines) Locate(line, clip.channels[line.channel].times, time, true);
     MixBlocks(*cursor, turns, w, touched);

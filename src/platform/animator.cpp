@@ -210,15 +210,20 @@ void Animator::ModifyPose(Animation& /*animation*/) {
   // another's ancestors.
   std::array<TwoBoneIKLimb, 4> limbs{};
   bool any = false;
-  for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
+  for (AvatarIKGoal g :
+       {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
     const WorldPose& parent = PoseOf(upper->parent());
-    limbs[Index(g)] = TwoBoneIKLimb{upper, lower, end, parent.position, parent.rotation, goal.position,
-                                    goal.positionWeight, goal.rotation, goal.rotationWeight};
+    TwoBoneIKLimb& limb = limbs[Index(g)];
+    limb = {upper, lower, end, parent.position, parent.rotation};
+    limb.target = goal.position;
+    limb.weight = goal.positionWeight;
+    limb.endRotation = goal.rotation;
+    limb.rotationWeight = goal.rotationWeight;
     any = true;
   }
   if (!any) return;
@@ -229,8 +234,8 @@ void Animator::ModifyPose(Animation& /*animation*/) {
   for (const TwoBoneIKLimb& l : limbs) {
     if (!l.upper) continue;
     const WorldPose parent = PoseOf(l.upper->parent());
-    SolveTwoBoneIK(parent.position, parent.rotation, *l.upper, *l.lower, *l.end, l.target, l.weight,
-                   l.endRotation, l.rotationWeight);
+    SolveTwoBoneIK(parent.position, parent.rotation, *l.upper, *l.lower, *l.end, l.target, l.weight, l.endRotation,
+                   l.rotationWeight);
   }
 }
 

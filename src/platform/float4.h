@@ -27,7 +27,8 @@ using Mask4 = int __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline Float4 Abs4(Float4 v) {
   constexpr int kAllButSign = 0x7fffffff;
-  return __builtin_bit_cast(Float4, __builtin_bit_cast(Mask4, v) & Mask4{kAllButSign, kAllButSign, kAllButSign, kAllButSign});
+  return __builtin_bit_cast(Float4,
+                            __builtin_bit_cast(Mask4, v) & Mask4{kAllButSign, kAllButSign, kAllButSign, kAllButSign});
 }
 
 // Correctly rounded, as std::sqrt is.
@@ -49,8 +50,12 @@ struct Quatx4 {
   Float4 w, x, y, z;
 };
 
-[[gnu::always_inline]] inline Vec3x4 operator+(const Vec3x4& a, const Vec3x4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-[[gnu::always_inline]] inline Vec3x4 operator-(const Vec3x4& a, const Vec3x4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+[[gnu::always_inline]] inline Vec3x4 operator+(const Vec3x4& a, const Vec3x4& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+[[gnu::always_inline]] inline Vec3x4 operator-(const Vec3x4& a, const Vec3x4& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 [[gnu::always_inline]] inline Vec3x4 operator*(const Vec3x4& a, Float4 s) { return {a.x * s, a.y * s, a.z * s}; }
 
 [[gnu::always_inline]] inline Quatx4 operator+(const Quatx4& a, const Quatx4& b) {
@@ -60,9 +65,13 @@ struct Quatx4 {
   return {a.w - b.w, a.x - b.x, a.y - b.y, a.z - b.z};
 }
 [[gnu::always_inline]] inline Quatx4 operator-(const Quatx4& q) { return {-q.w, -q.x, -q.y, -q.z}; }
-[[gnu::always_inline]] inline Quatx4 operator*(const Quatx4& q, Float4 s) { return {q.w * s, q.x * s, q.y * s, q.z * s}; }
+[[gnu::always_inline]] inline Quatx4 operator*(const Quatx4& q, Float4 s) {
+  return {q.w * s, q.x * s, q.y * s, q.z * s};
+}
 
-[[gnu::always_inline]] inline Float4 Dot3x4(const Vec3x4& a, const Vec3x4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+[[gnu::always_inline]] inline Float4 Dot3x4(const Vec3x4& a, const Vec3x4& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 [[gnu::always_inline]] inline Float4 Length3x4(const Vec3x4& v) { return Sqrt4(Dot3x4(v, v)); }
 [[gnu::always_inline]] inline Vec3x4 Cross3x4(const Vec3x4& a, const Vec3x4& b) {
   return {a.y * b.z - b.y * a.z, a.z * b.x - b.z * a.x, a.x * b.y - b.x * a.y};
@@ -109,7 +118,11 @@ struct Quatx4 {
   lanes.y[i] = q.y;
   lanes.z[i] = q.z;
 }
-[[gnu::always_inline]] inline Vec3 LaneOf(const Vec3x4& lanes, int i) { return Vec3(lanes.x[i], lanes.y[i], lanes.z[i]); }
-[[gnu::always_inline]] inline Quat LaneOf(const Quatx4& lanes, int i) { return Quat(lanes.w[i], lanes.x[i], lanes.y[i], lanes.z[i]); }
+[[gnu::always_inline]] inline Vec3 LaneOf(const Vec3x4& lanes, int i) {
+  return Vec3(lanes.x[i], lanes.y[i], lanes.z[i]);
+}
+[[gnu::always_inline]] inline Quat LaneOf(const Quatx4& lanes, int i) {
+  return Quat(lanes.w[i], lanes.x[i], lanes.y[i], lanes.z[i]);
+}
 
 }  // namespace engine

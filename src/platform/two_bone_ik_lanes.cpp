@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-[[gnu::always_inline]] inline Float4 Clampx4(Float4 v, Float4 lo, Float4 hi) { return Select(v < lo, lo, Select(v > hi, hi, v)); }
+[[gnu::always_inline]] inline Float4 Clampx4(Float4 v, Float4 lo, Float4 hi) {
+  return Select(v < lo, lo, Select(v > hi, hi, v));
+}
 
 // Cos and sin of half the angle whose cosine is c, and the turn about axis from the angle with cosine now to
 // the one with cosine wanted.
@@ -71,7 +73,8 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
     Mask4 straight = axisLength < 1e-6f;
     if (AnyLane(straight & solve)) {
       Vec3x4 across = Rotate3x4(qb, Vec3x4{Splat4(1.0f), Splat4(0.0f), Splat4(0.0f)});
-      axis = {Select(straight, across.x, axis.x), Select(straight, across.y, axis.y), Select(straight, across.z, axis.z)};
+      axis = {Select(straight, across.x, axis.x), Select(straight, across.y, axis.y),
+              Select(straight, across.z, axis.z)};
       axisLength = Select(straight, Length3x4(across), axisLength);
     }
     axis = {axis.x / axisLength, axis.y / axisLength, axis.z / axisLength};

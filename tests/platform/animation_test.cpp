@@ -85,12 +85,15 @@ TEST(ClipSamplingTest, RotationsSampledFourAtATimeMatchOneAtATime) {
   engine::ModelAnimation base, over;
   for (int node : {0, 1, 2, 4, 5, 6, 7, 9}) {  // 3, 8 and 10 are never turned by it
     float f = static_cast<float>(node);
-    base.channels.push_back(Channel(node, Path::Rotation, even,
-                                    {turn(f, 2 * f, 0), turn(f + 3, 2 * f, 1), turn(f + 1, 2 * f - 4, 2), turn(f, 0, 0)}));
+    base.channels.push_back(
+        Channel(node, Path::Rotation, even,
+                {turn(f, 2 * f, 0), turn(f + 3, 2 * f, 1), turn(f + 1, 2 * f - 4, 2), turn(f, 0, 0)}));
   }
-  base.channels.push_back(Channel(2, Path::Translation, even, {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}));
+  base.channels.push_back(
+      Channel(2, Path::Translation, even, {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}));
   base.channels[3].values.assign(4, turn(10, 20, 30));  // node 4 held still
-  base.channels.push_back(Channel(5, Path::Rotation, even, {turn(0, 90, 0), turn(0, 0, 0), turn(0, 0, 0), turn(0, 0, 0)}));
+  base.channels.push_back(
+      Channel(5, Path::Rotation, even, {turn(0, 90, 0), turn(0, 0, 0), turn(0, 0, 0), turn(0, 0, 0)}));
   base.duration = 1.5f;
   // Keys of its own, far apart, a held node alone in its group, a stepped and a cubic rotation.
   over.channels.push_back(Channel(1, Path::Rotation, {0.0f, 1.0f}, {turn(0, 0, 0), turn(0, 170, 0)}));
@@ -99,8 +102,9 @@ TEST(ClipSamplingTest, RotationsSampledFourAtATimeMatchOneAtATime) {
   AnimationChannel stepped = Channel(0, Path::Rotation, {0.0f, 1.0f}, {turn(30, 0, 0), turn(0, 30, 0)});
   stepped.interpolation = AnimationChannel::Interpolation::Step;
   over.channels.push_back(stepped);
-  AnimationChannel cubic = Channel(9, Path::Rotation, {0.0f, 1.0f},
-                                   {turn(0, 0, 0), turn(0, 0, 0), turn(0, 0, 0), turn(0, 0, 0), turn(20, 40, 0), turn(0, 0, 0)});
+  AnimationChannel cubic =
+      Channel(9, Path::Rotation, {0.0f, 1.0f},
+              {turn(0, 0, 0), turn(0, 0, 0), turn(0, 0, 0), turn(0, 0, 0), turn(20, 40, 0), turn(0, 0, 0)});
   cubic.interpolation = AnimationChannel::Interpolation::CubicSpline;
   over.channels.push_back(cubic);
   over.duration = 1.0f;

@@ -57,21 +57,22 @@ TEST_F(TwoBoneIKLanesTest, EachLaneBendsAsTheLimbAloneDoes) {
   const std::array<Goal, 4> rounds[] = {
       {{{{0.2f, -0.4f, 0.3f}, 1.0f, Euler(0, 0, 45), 1.0f},
         {{0.0f, -0.5f, 0.4f}, 1.0f, q0, 0.0f, false},
-        {{0.1f, -0.5f, 0.0f}, 1.0f, q0, 0.0f},  // straight: no bend plane of its own
+        {{0.1f, -0.5f, 0.0f}, 1.0f, q0, 0.0f},                 // straight: no bend plane of its own
         {{0.0f, -0.1f, 0.3f}, 0.0f, Euler(30, 0, 0), 0.5f}}},  // only the end turns, half way
       // Behind the bent arm and above the straight one: the swing onto the target is half a turn.
       {{{{0.0f, 0.498f, -0.0436f}, 1.0f, q0, 0.0f},
         {{0.5f, -3.0f, 1.0f}, 0.4f, Euler(10, 20, 0), 0.3f},  // out of reach, part weights
         {{0.0f, 0.5f, 0.0f}, 1.0f, Euler(0, 0, 90), 1.0f},
         {{0.1f, -0.2f, 0.1f}, 1.0f, Euler(0, 90, 0), 1.0f}}},  // a forearm of no length bends nothing
-      {{{{0.1f, -0.5f, 0.0f}, 0.0f, q0, 0.0f},  // no weight: left alone
+      {{{{0.1f, -0.5f, 0.0f}, 0.0f, q0, 0.0f},                 // no weight: left alone
         {{0.1f, -0.5f, 0.0f}, -2.0f, q0, 0.0f},
         {{0.1f, -0.5f, 0.0f}, 1.0f, q0, 1.0f, false},
         {{0.2f, -0.3f, 0.2f}, 0.7f, q0, 0.0f}}},
   };
   int round = 0;
   for (const auto& goals : rounds) {
-    std::array<Chain, 4> lanes = LoadChains("Lanes" + std::to_string(round)), alone = LoadChains("Alone" + std::to_string(round));
+    std::array<Chain, 4> lanes = LoadChains("Lanes" + std::to_string(round)),
+                         alone = LoadChains("Alone" + std::to_string(round));
     ++round;
     std::array<engine::TwoBoneIKLimb, 4> limbs{};
     for (size_t i = 0; i < 4; ++i) {
@@ -97,11 +98,12 @@ TEST_F(TwoBoneIKLanesTest, EachLaneBendsAsTheLimbAloneDoes) {
     }
     engine::SolveTwoBoneIKLanes(limbs);
     for (size_t i = 0; i < 4; ++i) {
-      const Transform* bones[][2] = {{lanes[i].upper, alone[i].upper}, {lanes[i].lower, alone[i].lower},
-                                     {lanes[i].end, alone[i].end}};
+      const Transform* bones[][2] = {
+          {lanes[i].upper, alone[i].upper}, {lanes[i].lower, alone[i].lower}, {lanes[i].end, alone[i].end}};
       for (const auto& b : bones) {
         Quat got = b[0]->localRotation(), want = b[1]->localRotation();
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], 1e-5f) << "lane " << i << " " << b[0]->gameObject().name();
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NEAR(got[c], want[c], 1e-5f) << "lane " << i << " " << b[0]->gameObject().name();
       }
       EXPECT_LT(glm::length(lanes[i].end->position() - alone[i].end->position()), 1e-5f) << "lane " << i;
     }
