@@ -87,12 +87,18 @@ void GlModelPass::Release(GpuModel& m) {
 
 bool GlModelPass::Init(std::string& error) {
   // Models are rarer than shapes: their variants are compiled when first drawn.
-  if (!lit_.Init("#define MODEL\n", false, error) || !skyLit_.Init("#define MODEL\n#define SKY\n", false, error))
-    return false;
-  if (!depth_.Build(kModelDepthVertex, kDepthFragment, error)) return false;
-  depthViewProj_ = depth_.Location("uLightViewProj");
-  depth_.Use();
-  glUniform1i(depth_.Location("uPalette"), 2);
+  for (int rigid = 0; rigid < 2; ++rigid) {
+    std::string defines = rigid ? "#define MODEL\n#define RIGID\n" : "#define MODEL\n";
+    if (!lit_[rigid].Init(defines, false, error) || !skyLit_[rigid].Init(defines + "#define SKY\n", false, error))
+      return false;
+    GlProgram& depth = depth_[rigid];
+    if (!depth.Build(std::string("#version 330 core\n") + (rigid ? "#define RIGID\n" : "") + kModelDepthVertex,
+                     kDepthFragment, error))
+      return false;
+    depthViewProj_[rigid] = depth.Location("uLightViewProj");
+    depth.Use();
+    glUniform1i(depth.Location("uPalette"), 2);
+  }
   glUseProgram(0);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &paletteBuffer_);
@@ -118,6 +124,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
     const ModelNode& node = a.nodes[n];
     if (node.mesh < 0) continue;
     bool skinned = node.skin >= 0;
+    if (skinned) g.rigid = false;
     int base = 0;
     if (skinned) {
       int& b = skinBase[static_cast<size_t>(node.skin)];
@@ -403,12 +410,19 @@ void GlModelPass::SortOutMovers() {
 }
 
 void GlModelPass::DrawCasterBatches(const std::vector<Batch>& batches, const Mat4& lightViewProj) {
-  depth_.Use();
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
   glActiveTexture(GL_TEXTURE0);
-  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
+  for (int rigid = 0; rigid < 2; ++rigid) {
+    depth_[rigid].Use();
+    glUniformMatrix4fv(depthViewProj_[rigid], 1, GL_FALSE, &lightViewProj[0][0]);
+  }
+  int current = 1;  // the rigid program, used last above
   for (const Batch& b : batches) {
+    if (int rigid = b.model->rigid ? 1 : 0; rigid != current) {
+      current = rigid;
+      depth_[rigid].Use();
+    }
     glBindVertexArray(b.model->vao);
     BindInstances(b.first);
     glDrawElementsInstanced(GL_TRIANGLES, b.model->opaqueIndices, GL_UNSIGNED_INT, nullptr, b.count);
@@ -437,8 +451,8 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   };
   const std::vector<Batch>& batches = kind == Kind::Tinted ? tinted_ : batches_;
   if (std::none_of(batches.begin(), batches.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
-  LitPrograms& programs = kind == Kind::Sky ? skyLit_ : lit_;
-  programs.Begin(frame);
+  std::array<LitPrograms, 2>& sets = kind == Kind::Sky ? skyLit_ : lit_;
+  for (LitPrograms& set : sets) set.Begin(frame);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
   glActiveTexture(GL_TEXTURE0);
@@ -467,6 +481,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   for (const Batch& b : batches) {
     if (kindOf(b) != kind) continue;
     const Part& part = b.model->parts[static_cast<size_t>(b.part)];
+    LitPrograms& programs = sets[b.model->rigid ? 1 : 0];
     unsigned maps = (part.glowTexture ? lit::kGlowMap : 0u) | (part.surfaceTexture ? lit::kSurfaceMap : 0u);
     // Glowing sky shows its glow picture alone: its colour picture would be read for nothing.
     bool textured = part.texture && !(kind == Kind::Sky && part.glowTexture);

@@ -85,6 +85,7 @@ class GlModelPass {
     std::vector<std::unique_ptr<GlTexture>> textures;  // by image, made when a material uses one
     Vec3 centre{0.0f};  // of the model at rest, in its root's space
     float radius = 0.0f;
+    bool rigid = true;  // no skinned mesh: each vertex follows one node (the RIGID programs)
   };
   struct Instance {
     float paletteBase;
@@ -128,9 +129,10 @@ class GlModelPass {
   void Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures);
   static void Release(GpuModel& model);
 
-  LitPrograms lit_, skyLit_;
-  GlProgram depth_;
-  GLint depthViewProj_ = -1;
+  // By whether the model is rigid (index 1) or skinned.
+  std::array<LitPrograms, 2> lit_, skyLit_;
+  std::array<GlProgram, 2> depth_;
+  std::array<GLint, 2> depthViewProj_{-1, -1};
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint paletteBuffer_ = 0, paletteTexture_ = 0;
