@@ -166,6 +166,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
   }
   g.centre = vertices.empty() ? Vec3(0.0f) : (lo + hi) * 0.5f;
   g.radius = vertices.empty() ? 0.0f : glm::length(hi - lo) * 0.5f;
+  g.halfSize = vertices.empty() ? Vec3(0.0f) : (hi - lo) * 0.5f;
 
   // Parts: opaque materials first, so the shadow pass draws them as one range.
   g.textures.resize(a.images.size());
@@ -234,7 +235,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
 }
 
 void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask,
-                          const GlShadowMap* shadows, std::span<const Vec4> lights) {
+                          const GlShadowMap* shadows, std::span<const Vec4> lights, float lowestReceiver) {
   palette_.clear();
   instances_.clear();
   items_.clear();
@@ -242,12 +243,16 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   ownEmission_.clear();
   for (auto& list : casterItems_) list.clear();
   stillItems_.clear();
+  farMovers_.clear();
+  nearMovers_.clear();
   still_.clear();
   // Each model is one caster at most: room for all of them once, so a window over busier ground does not
   // allocate mid-ride.
   if (size_t most = RenderScene::models().size(); still_.capacity() < most) {
     for (auto* list : {&still_, &stillDrawn_, &stillSorted_}) list->reserve(most * 2);
     stillItems_.reserve(most * 2);
+    farMovers_.reserve(most * 2);
+    nearMovers_.reserve(most * 2);
     for (auto& list : casterItems_) list.reserve(most * 2);
   }
   Frustum frustum(viewProj);
@@ -292,6 +297,16 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
       if ((flags & key::kShadowed) && shadows->NearMayShade(centre, radius, eye)) flags |= key::kNearShadow;
+      if (flags & key::kShadowed) {
+        // A still model's box at rest bounds it from below far closer than its sphere (a road piece's is
+        // metres wide); parts that move keep to the sphere.
+        Mat4 placed = follow * root;
+        float below = radius;
+        if (g.rigid && !IsMover(m))
+          below = std::fabs(placed[0].y) * g.halfSize.x + std::fabs(placed[1].y) * g.halfSize.y +
+                  std::fabs(placed[2].y) * g.halfSize.z;
+        lowestReceiver = std::min(lowestReceiver, centre.y - below);
+      }
       if (tinted) {
         tintedModels_.push_back({glm::length(centre - eye), instance, &g, m->tint, flags});
         continue;
@@ -312,11 +327,21 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         stillItems_.push_back(caster);
         still_.push_back({m, PaletteHash(static_cast<size_t>(base), g.slots.size(), g.id)});
       } else {
-        casterItems_[1].push_back(caster);
+        farMovers_.push_back({caster, centre, radius});
       }
-      if (!beyond && shadows->MayCast(centre, radius, 0)) casterItems_[0].push_back(caster);
+      if (!beyond && shadows->MayCast(centre, radius, 0)) {
+        if (still) casterItems_[0].push_back(caster);
+        else nearMovers_.push_back({caster, centre, radius});
+      }
     }
   }
+  // A moving caster (the bike, its rider) is drawn into a cascade only where its shadow can be read from
+  // it: close to the camera only the near one is read, beyond the near reach only the far one. The calling
+  // thread would shade every triangle of it in each cascade.
+  for (const Mover& m : farMovers_)
+    if (!shadows->FarUnread(m.centre, m.radius, eye, lowestReceiver)) casterItems_[1].push_back(m.item);
+  for (const Mover& m : nearMovers_)
+    if (!shadows->NearUnread(m.centre, m.radius, eye, lowestReceiver)) casterItems_[0].push_back(m.item);
   stillChanged_ = still_ != stillDrawn_;
   if (stillChanged_) SortOutMovers();
 
