@@ -45,12 +45,7 @@ TEST_F(RenderMoverShadowTest, AMovingModelsShadowShowsInEitherCascade) {
     SCOPED_TRACE(c.what);
     Reopen();
     if (IsSkipped()) return;
-    engine::ModelMaterial grey;
-    grey.baseColor = engine::Vec4(0.6f, 0.6f, 0.6f, 1);
-    engine::ModelLibrary::Get().Add(
-        "models/cube.gltf", testing_support::FlatModel({Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0),
-                                                        Vec3(0, 0, 1), Vec3(0, 0, -1)},
-                                                       c.half, grey));
+    testing_support::AddGreyCube("models/cube.gltf", c.half);
     auto roots = Load(Yard(c));
     ASSERT_EQ(roots.size(), 4u);
     engine::Transform& cube = roots[3]->transform();
