@@ -23,6 +23,7 @@ void Part(PhysicsWorld::Impl& w, JointData& j) {
   w.world.removeConstraint(j.constraint.get());
   j.constraint.reset();
   j.bodyA = j.bodyB = nullptr;
+  ++w.jointsVersion;
 }
 
 // A frame at the joint whose x axis (the twist axis) runs from the joint into the limb.
@@ -101,6 +102,7 @@ void PhysicsWorld::SyncJoints() {
     w.world.addConstraint(j->constraint.get(), true);  // joined limbs never collide with each other
     j->bodyA = &ra;
     j->bodyB = &rb;
+    ++w.jointsVersion;
   }
 }
 

@@ -236,7 +236,8 @@ void PhysicsWorld::Impl::PreSubstep(float h) {
   using namespace RigidbodyConstraints;
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
-    if (b.appliedKinematic || !b.inWorld) continue;
+    // A carried body's drag is taken off its group's motion as a whole (bullet_flight.cpp).
+    if (b.appliedKinematic || !b.inWorld || b.carried) continue;
     btRigidBody& body = *b.body;
     Rigidbody& r = *b.component;
     btVector3 v = body.getLinearVelocity() * (1.0f / (1.0f + h * std::max(0.0f, r.drag)));
@@ -357,27 +358,42 @@ void PhysicsWorld::Impl::SweepFastBodies() {
   }
 }
 
+bool PhysicsWorld::Impl::InPoseMemo(const BodyData& b) {
+  return b.body->getNumConstraintRefs() > 0 && b.component->transform().parent();
+}
+
+void PhysicsWorld::Impl::BeginPosePass() {
+  memoCovered.clear();
+  for (const BodyData* b : bodies)
+    if (InPoseMemo(*b)) memoCovered.push_back(&b->component->transform());
+  poseMemo.BeginPass(memoCovered);
+}
+
 void PhysicsWorld::Impl::SyncOut() {
-  poseMemo.Clear();
+  BeginPosePass();
+  size_t covered = 0;  // the memo's index of the next body it covers
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
+    bool inMemo = InPoseMemo(b);
+    int slot = inMemo ? poseMemo.SlotOf(covered++) : -1;
     if (b.appliedKinematic || !b.inWorld) continue;
     Vec3 p;
     Quat q;
     b.BodyToObject(p, q);
     Transform& t = b.component->transform();
-    if (b.body->getNumConstraintRefs() > 0 && t.parent()) {
+    if (inMemo) {
       // A ragdoll's limb under limbs written just before it: their world poses are composed once.
-      const physics_detail::WorldPoseMemo::Pose& parent = poseMemo.Of(*t.parent());
+      const physics_detail::WorldPoseMemo::Pose& parent = poseMemo.Of(poseMemo.ParentOf(slot));
       Quat undo = glm::inverse(parent.rotation);
       auto safe = [](float s) { return s == 0.0f ? 1.0f : s; };
       Vec3 scale(safe(parent.scale.x), safe(parent.scale.y), safe(parent.scale.z));
       t.setLocalPosition(undo * (p - parent.position) / scale);
       t.setLocalRotation(undo * q);
-      poseMemo.Moved(t);
+      poseMemo.Moved(slot);
     } else {
       t.SetPositionAndRotation(p, q);
-      if (!poseMemo.empty()) poseMemo.Moved(t);
+      if (!poseMemo.empty())
+        if (int above = poseMemo.Find(t); above >= 0) poseMemo.Moved(above);
     }
     b.writtenPosition = t.localPosition();
     b.writtenRotation = t.localRotation();

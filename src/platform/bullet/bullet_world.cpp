@@ -61,6 +61,9 @@ PhysicsWorld::Impl::Impl() {
   flightBodies.reserve(64);
   flight.reserve(64);
   flightGroups.reserve(64);
+  flightOrder.reserve(64);
+  flightStarts.reserve(16);
+  memoCovered.reserve(64);
   colliders.reserve(256);
   current.reserve(64);
   previous.reserve(64);
@@ -125,11 +128,11 @@ void ClearAddedForces(World& w) {
 }
 
 void RecordStepStart(World& w) {
-  w.poseMemo.Clear();
+  w.BeginPosePass();
+  size_t covered = 0;
   for (BodyData* b : w.bodies) {
-    const Transform& t = b->component->transform();
-    if (b->body->getNumConstraintRefs() > 0 && t.parent()) {
-      const physics_detail::WorldPoseMemo::Pose& p = w.poseMemo.Of(t);
+    if (w.InPoseMemo(*b)) {
+      const physics_detail::WorldPoseMemo::Pose& p = w.poseMemo.Of(w.poseMemo.SlotOf(covered++));
       b->component->RecordStepStart(p.position, p.rotation);
     } else {
       b->component->RecordStepStart();
@@ -225,6 +228,7 @@ void PhysicsWorld::Enable(Rigidbody& r) {
   b.writtenRotation = t.localRotation();
   b.structureDirty = true;
   w.bodies.push_back(&b);
+  ++w.jointsVersion;
   for (Collider* c : r.gameObject().GetComponentsInChildren<Collider>(true))
     if (c->data_) c->data_->dirty = true;
   w.structureDirty = true;
@@ -239,6 +243,7 @@ void PhysicsWorld::Disable(Rigidbody& r) {
   PartJointsOf(w, b->body.get());
   w.RemoveBodyFromWorld(*b);
   w.bodies.erase(it);
+  ++w.jointsVersion;
   for (ColliderData* c : w.colliders) {
     if (c->body != b) continue;
     w.RemoveStandalone(*c);
