@@ -53,11 +53,11 @@ void PhysicsWorld::Impl::HurryJointedBodiesToSleep(float h) {
     if (!j->constraint) continue;
     btTypedConstraint& c = *j->constraint;
     for (btRigidBody* body : {&c.getRigidBodyA(), &c.getRigidBodyB()}) {
+      // Bullet has just counted this step (or started again from 0 for a body that moved).
+      if (body->getActivationState() != ACTIVE_TAG || body->getDeactivationTime() <= 0.0f) continue;
       if (std::find(hurried.begin(), hurried.end(), body) != hurried.end()) continue;
       hurried.push_back(body);
-      // Bullet has just counted this step (or started again from 0 for a body that moved).
-      if (body->getActivationState() == ACTIVE_TAG && body->getDeactivationTime() > 0.0f)
-        body->setDeactivationTime(body->getDeactivationTime() + h * (kJointedSleepFactor - 1.0f));
+      body->setDeactivationTime(body->getDeactivationTime() + h * (kJointedSleepFactor - 1.0f));
     }
   }
 }
@@ -81,7 +81,12 @@ void PhysicsWorld::SyncJoints() {
   Impl& w = *impl_;
   for (JointData* j : w.joints) {
     CharacterJoint& c = *j->component;
-    Rigidbody* own = c.GetComponent<Rigidbody>();
+    // Its own body is looked up again only when bodies came or went (or joints changed).
+    if (j->ownFound != w.jointsVersion) {
+      j->own = c.GetComponent<Rigidbody>();
+      j->ownFound = w.jointsVersion;
+    }
+    Rigidbody* own = j->own.get();
     Rigidbody* other = c.connectedBody.get();
     BodyData* a = other ? other->data_.get() : nullptr;
     BodyData* b = own ? own->data_.get() : nullptr;

@@ -364,9 +364,25 @@ bool PhysicsWorld::Impl::InPoseMemo(const BodyData& b) {
 
 void PhysicsWorld::Impl::BeginPosePass() {
   memoCovered.clear();
-  for (const BodyData* b : bodies)
-    if (InPoseMemo(*b)) memoCovered.push_back(&b->component->transform());
+  memoBodies.clear();
+  for (BodyData* b : bodies)
+    if (InPoseMemo(*b)) {
+      memoCovered.push_back(&b->component->transform());
+      memoBodies.push_back(b);
+    }
   poseMemo.BeginPass(memoCovered);
+}
+
+// A limb carried with the limb it hangs from (bullet_flight.cpp) keeps its pose relative to it, so its
+// local pose, as last written, still holds; unless code moved it since.
+bool PhysicsWorld::Impl::CarriedWithLimbAbove(const BodyData& b, size_t covered) const {
+  if (!b.carried) return false;
+  int above = poseMemo.CoveredAbove(covered);
+  if (above < 0) return false;
+  const BodyData& limb = *memoBodies[static_cast<size_t>(above)];
+  const Transform& t = b.component->transform();
+  return limb.carried && limb.carrier == b.carrier && t.localPosition() == b.writtenPosition &&
+         t.localRotation() == b.writtenRotation;
 }
 
 void PhysicsWorld::Impl::SyncOut() {
@@ -381,6 +397,10 @@ void PhysicsWorld::Impl::SyncOut() {
     Quat q;
     b.BodyToObject(p, q);
     Transform& t = b.component->transform();
+    if (inMemo && CarriedWithLimbAbove(b, covered - 1)) {
+      b.component->RecordStepEnd(p, q);
+      continue;
+    }
     if (inMemo) {
       // A ragdoll's limb under limbs written just before it: their world poses are composed once.
       const physics_detail::WorldPoseMemo::Pose& parent = poseMemo.Of(poseMemo.ParentOf(slot));

@@ -64,6 +64,7 @@ PhysicsWorld::Impl::Impl() {
   flightOrder.reserve(64);
   flightStarts.reserve(16);
   memoCovered.reserve(64);
+  memoBodies.reserve(64);
   colliders.reserve(256);
   current.reserve(64);
   previous.reserve(64);
@@ -132,6 +133,13 @@ void RecordStepStart(World& w) {
   size_t covered = 0;
   for (BodyData* b : w.bodies) {
     if (w.InPoseMemo(*b)) {
+      const Rigidbody::StepPoses& last = b->component->stepPoses();
+      if (last.valid && w.CarriedWithLimbAbove(*b, covered)) {
+        // Nothing it hangs from moved it: it starts where the last step left it.
+        b->component->RecordStepStart(last.toPosition, last.toRotation);
+        ++covered;
+        continue;
+      }
       const physics_detail::WorldPoseMemo::Pose& p = w.poseMemo.Of(w.poseMemo.SlotOf(covered++));
       b->component->RecordStepStart(p.position, p.rotation);
     } else {

@@ -36,6 +36,8 @@ struct JointData {
   std::unique_ptr<btConeTwistConstraint> constraint;
   const btRigidBody* bodyA = nullptr;  // the two bodies the constraint was made for
   const btRigidBody* bodyB = nullptr;
+  Ref<Rigidbody> own;  // the body on the joint's object, as found at the world's jointsVersion ownFound
+  unsigned ownFound = ~0u;
 };
 
 struct ColliderData {
@@ -164,6 +166,7 @@ struct PhysicsWorld::Impl {
   std::vector<btRigidBody*> hurried;  // HurryJointedBodiesToSleep's bodies seen this step
   physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies and their ancestors, within one pass
   std::vector<const Transform*> memoCovered;  // what poseMemo covers this pass, kept for its capacity
+  std::vector<physics_detail::BodyData*> memoBodies;  // their bodies
   // The jointed groups (bodies, and a group label each; then group after group, each starting at its
   // flightStarts entry), as found at jointsVersion groupsFound, and the group being carried.
   std::vector<physics_detail::BodyData*> flightBodies, flightOrder, flight;
@@ -217,6 +220,7 @@ struct PhysicsWorld::Impl {
   // A ragdoll's limbs (jointed bodies below other transforms) have their world poses from poseMemo.
   static bool InPoseMemo(const physics_detail::BodyData& b);
   void BeginPosePass();
+  bool CarriedWithLimbAbove(const physics_detail::BodyData& b, size_t covered) const;
   void SyncOut();
   void CollectContacts();
   void Deliver();

@@ -24,32 +24,49 @@ class WorldPoseMemo {
   };
 
   // Starts a pass covering these transforms and everything above them, in the order given (the same
-  // order as SlotOf's indices). Poses composed in an earlier pass are forgotten.
+  // order as SlotOf's indices).
   void BeginPass(const std::vector<const Transform*>& covered);
   bool empty() const { return nodes_.empty(); }
 
   // The place of the i-th covered transform, and of its parent (-1 for a scene root).
   int SlotOf(size_t i) const { return coveredSlots_[i]; }
   int ParentOf(int slot) const { return nodes_[static_cast<size_t>(slot)].parent; }
+  // The index of the nearest covered transform above the i-th one, -1 when none is.
+  int CoveredAbove(size_t i) const { return coveredAbove_[i]; }
   // The place of any transform, -1 when it is not covered (a look through the layout).
   int Find(const Transform& t) const;
 
+  // A pose composed in an earlier pass is kept while the transform's local values and its parent's pose
+  // are the same as they were then: most of what hangs above a limb does not move from step to step.
   const Pose& Of(int slot) {
     Node& n = nodes_[static_cast<size_t>(slot)];
     if (n.pass == pass_) return n.pose;
     const Transform& t = *n.transform;
-    n.pose = {t.localPosition(), t.localRotation(), t.localScale()};
+    const Pose* above = nullptr;
+    unsigned aboveVersion = 0;
     if (n.parent >= 0) {
-      const Pose& above = Of(n.parent);  // nodes_ never grows within a pass
-      n.pose.position = above.position + above.rotation * (above.scale * t.localPosition());
-      n.pose.rotation = glm::normalize(above.rotation * t.localRotation());
-      n.pose.scale = above.scale * t.localScale();
+      above = &Of(n.parent);  // nodes_ never grows within a pass
+      aboveVersion = nodes_[static_cast<size_t>(n.parent)].version;
     }
     n.pass = pass_;
+    if (n.version != 0 && n.aboveVersion == aboveVersion && t.localPosition() == n.localPosition &&
+        t.localRotation() == n.localRotation && t.localScale() == n.localScale)
+      return n.pose;
+    n.localPosition = t.localPosition();
+    n.localRotation = t.localRotation();
+    n.localScale = t.localScale();
+    n.pose = {n.localPosition, n.localRotation, n.localScale};
+    if (above) {
+      n.pose.position = above->position + above->rotation * (above->scale * n.localPosition);
+      n.pose.rotation = glm::normalize(above->rotation * n.localRotation);
+      n.pose.scale = above->scale * n.localScale;
+    }
+    n.aboveVersion = aboveVersion;
+    n.version = ++versions_ == 0 ? ++versions_ : versions_;
     return n.pose;
   }
 
-  // The transform at slot was moved: what was composed for it and below it is forgotten.
+  // The transform at slot was moved: what was composed for it and below it is looked at again.
   void Moved(int slot) {
     for (int i = slot; i < nodes_[static_cast<size_t>(slot)].end; ++i) nodes_[static_cast<size_t>(i)].pass = 0;
   }
@@ -59,7 +76,12 @@ class WorldPoseMemo {
     const Transform* transform;
     int parent;  // slot, -1 for a scene root
     int end;     // one past the last slot below this one (the layout is depth first)
-    unsigned pass;
+    unsigned pass;          // the pass that last looked at it
+    unsigned version;       // names the pose composed last, 0 before the first
+    unsigned aboveVersion;  // the parent's version it was composed from
+    Vec3 localPosition;     // the local values it was composed from
+    Quat localRotation;
+    Vec3 localScale;
     Pose pose;
   };
   bool LayoutHolds(const std::vector<const Transform*>& covered) const;
@@ -69,7 +91,9 @@ class WorldPoseMemo {
   std::vector<Node> nodes_;                 // kept for its capacity
   std::vector<const Transform*> covered_;   // as laid out
   std::vector<int> coveredSlots_;
+  std::vector<int> coveredAbove_;
   unsigned pass_ = 0;
+  unsigned versions_ = 0;  // the last version given out
 };
 
 inline void WorldPoseMemo::BeginPass(const std::vector<const Transform*>& covered) {
@@ -109,11 +133,17 @@ inline void WorldPoseMemo::Lay(const std::vector<const Transform*>& covered) {
   for (const Transform* t : wanted)
     if (!t->parent()) Visit(*t, -1, wanted);
   for (const Transform* t : covered) coveredSlots_.push_back(Find(*t));
+  coveredAbove_.assign(covered.size(), -1);
+  for (size_t i = 0; i < covered.size(); ++i)
+    for (int slot = ParentOf(coveredSlots_[i]); slot >= 0 && coveredAbove_[i] < 0; slot = ParentOf(slot)) {
+      auto it = std::find(coveredSlots_.begin(), coveredSlots_.end(), slot);
+      if (it != coveredSlots_.end()) coveredAbove_[i] = static_cast<int>(it - coveredSlots_.begin());
+    }
 }
 
 inline void WorldPoseMemo::Visit(const Transform& t, int parent, const std::vector<const Transform*>& wanted) {
   int slot = static_cast<int>(nodes_.size());
-  nodes_.push_back({&t, parent, slot + 1, 0, {}});
+  nodes_.push_back({&t, parent, slot + 1, 0, 0, 0, {}, {}, {}, {}});
   for (const Transform* child : t.children())
     if (std::find(wanted.begin(), wanted.end(), child) != wanted.end()) Visit(*child, slot, wanted);
   nodes_[static_cast<size_t>(slot)].end = static_cast<int>(nodes_.size());
