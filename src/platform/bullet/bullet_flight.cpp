@@ -99,12 +99,44 @@ void PhysicsWorld::Impl::FindJointedGroups() {
   flightStarts.push_back(flightOrder.size());
 }
 
+// The whole group goes back: its joints hold only between bodies both in Bullet's world.
 void PhysicsWorld::Impl::LetGo(BodyData& b) {
   if (!b.carried) return;
-  b.carried = false;
-  b.body->updateInertiaTensor();
-  b.body->forceActivationState(ACTIVE_TAG);
-  b.body->setDeactivationTime(0.0f);
+  const BodyData* carrier = b.carrier;
+  for (BodyData* o : bodies) {
+    if (!o->carried || o->carrier != carrier) continue;
+    o->carried = false;
+    if (o->parked) {
+      // As AddBodyToWorld adds it: a carried body is never kinematic.
+      world.addRigidBody(o->body.get(), physics_detail::kDynamic, physics_detail::kMaskDynamic);
+      if (!o->appliedGravity) o->body->setGravity(btVector3(0, 0, 0));
+      o->parked = false;
+    }
+    o->body->updateInertiaTensor();
+    o->body->forceActivationState(ACTIVE_TAG);
+    o->body->setDeactivationTime(0.0f);
+  }
+  for (JointData* j : joints)
+    if (j->parked && j->constraint && !BodyOf(j->bodyA)->parked && !BodyOf(j->bodyB)->parked) {
+      world.addConstraint(j->constraint.get(), true);
+      j->parked = false;
+    }
+}
+
+// The group in `flight`, carried from now on, leaves Bullet's world with its joints: Bullet would only
+// walk past them every step (islands, solver groups, bounds).
+void PhysicsWorld::Impl::Park() {
+  int label = flight.front()->flightGroup;
+  for (JointData* j : joints)
+    if (j->constraint && !j->parked && BodyOf(j->bodyA)->flightGroup == label) {
+      world.removeConstraint(j->constraint.get());
+      j->parked = true;
+    }
+  for (BodyData* b : flight)
+    if (!b->parked) {
+      world.removeRigidBody(b->body.get());
+      b->parked = true;
+    }
 }
 
 void PhysicsWorld::Impl::CarryRigidFlights(float h) {
@@ -177,7 +209,11 @@ void PhysicsWorld::Impl::CarryGroup(float h) {
   // Anything within two steps' travel of any point of the group, and a margin, lets it go.
   btScalar travel = 2.0f * h * (motion.velocity.length() + gravity.length() * h + motion.spin.length() * motion.extent) + kClearance;
   btScalar reach = motion.radius + travel;
-  Neighbour neighbour(lead.flightGroup, lead.body->getBroadphaseHandle(), world.getPairCache());
+  // The lead body as the broadphase knows a dynamic body, for the layer and group filters (while parked
+  // it has no proxy of its own).
+  btBroadphaseProxy standIn(motion.centre, motion.centre, lead.body.get(), physics_detail::kDynamic,
+                            physics_detail::kMaskDynamic);
+  Neighbour neighbour(lead.flightGroup, &standIn, world.getPairCache());
   broadphase.aabbTest(motion.centre - btVector3(reach, reach, reach), motion.centre + btVector3(reach, reach, reach), neighbour);
   if (neighbour.near) {
     for (BodyData* b : flight) LetGo(*b);
@@ -210,6 +246,7 @@ void PhysicsWorld::Impl::CarryGroup(float h) {
   motion.velocity = velocity;
   motion.centre = newCentre;
   motion.bodies = flight.size();
+  Park();
 }
 
 // The rigid motion that fits the limbs' motions, if they move as one: the whole's velocity, and the turn

@@ -20,7 +20,8 @@ constexpr float kJointedSleepFactor = 4.0f;  // 2 s of Bullet's becomes 0.5 s
 
 void Part(PhysicsWorld::Impl& w, JointData& j) {
   if (!j.constraint) return;
-  w.world.removeConstraint(j.constraint.get());
+  if (!j.parked) w.world.removeConstraint(j.constraint.get());
+  j.parked = false;
   j.constraint.reset();
   j.bodyA = j.bodyB = nullptr;
   ++w.jointsVersion;
@@ -93,6 +94,9 @@ void PhysicsWorld::SyncJoints() {
     bool live = a && b && a != b && a->inWorld && b->inWorld && !a->appliedKinematic && !b->appliedKinematic;
     if (j->constraint && (!live || j->bodyA != a->body.get() || j->bodyB != b->body.get())) Part(w, *j);
     if (!live || j->constraint) continue;
+    // A joint holds only between bodies in Bullet's world: a carried group the new joint reaches goes back.
+    w.LetGo(*a);
+    w.LetGo(*b);
     btRigidBody& ra = *a->body;
     btRigidBody& rb = *b->body;
     btVector3 pivot = ToBt(c.transform().position());

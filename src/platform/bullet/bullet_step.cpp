@@ -358,8 +358,9 @@ void PhysicsWorld::Impl::SweepFastBodies() {
   }
 }
 
+// Jointed: in a group as last found (a parked group's joints are out of Bullet's world, not parted).
 bool PhysicsWorld::Impl::InPoseMemo(const BodyData& b) {
-  return b.body->getNumConstraintRefs() > 0 && b.component->transform().parent();
+  return b.flightGroup >= 0 && b.component->transform().parent();
 }
 
 void PhysicsWorld::Impl::BeginPosePass() {

@@ -36,6 +36,7 @@ struct JointData {
   std::unique_ptr<btConeTwistConstraint> constraint;
   const btRigidBody* bodyA = nullptr;  // the two bodies the constraint was made for
   const btRigidBody* bodyB = nullptr;
+  bool parked = false;  // out of Bullet's world while its bodies are carried
   Ref<Rigidbody> own;  // the body on the joint's object, as found at the world's jointsVersion ownFound
   unsigned ownFound = ~0u;
 };
@@ -111,6 +112,7 @@ struct BodyData {
   const BodyData* carrier = nullptr;  // the first body of the group it was carried with
   CarriedMotion motion;               // when it is that first body
   int flightGroup = -1;  // label of its jointed group, -1 outside any
+  bool parked = false;   // carried, and out of Bullet's world meanwhile (inWorld stays true)
 
   // Object pose <-> body (centre of mass) pose.
   btTransform ObjectToBody(const Vec3& position, const Quat& rotation) const;
@@ -216,7 +218,8 @@ struct PhysicsWorld::Impl {
   void CarryGroup(float h);
   bool FliesOnUntouched() const;
   bool StartCarrying(float h);
-  void LetGo(physics_detail::BodyData& b);  // simulated by Bullet again
+  void LetGo(physics_detail::BodyData& b);  // simulated by Bullet again, with the rest of its group
+  void Park();
   // A ragdoll's limbs (jointed bodies below other transforms) have their world poses from poseMemo.
   static bool InPoseMemo(const physics_detail::BodyData& b);
   void BeginPosePass();
