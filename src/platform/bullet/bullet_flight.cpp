@@ -154,29 +154,21 @@ void PhysicsWorld::Impl::CarryRigidFlights(float h) {
   }
 }
 
-// True when the group was carried last step and nothing touched it since: each body is where carrying put
-// it and moves as carrying left it. Then its motion goes on from what was kept of it.
-bool PhysicsWorld::Impl::FliesOnUntouched() const {
-  const BodyData& lead = *flight.front();
-  if (lead.motion.bodies != flight.size()) return false;
-  for (const BodyData* b : flight) {
-    const btRigidBody& body = *b->body;
-    if (!b->carried || b->carrier != &lead || body.getActivationState() != DISABLE_SIMULATION ||
-        !(body.getCenterOfMassTransform() == b->carriedPose) || !(body.getLinearVelocity() == b->carriedVelocity) ||
-        !(body.getAngularVelocity() == lead.motion.spin))
-      return false;
-  }
-  return true;
-}
-
 // Carries the group in `flight` one step if it may fly as one, or lets it go.
 void PhysicsWorld::Impl::CarryGroup(float h) {
-  bool wasCarried = false, mayCarry = true;
+  bool wasCarried = false, mayCarry = true, parked = true;
   BodyData& lead = *flight.front();
+  CarriedMotion& motion = lead.motion;
+  // Carried last step and touched by nothing since: each body where carrying put it (checked with
+  // mayCarry) and moving as carrying left it. Then its motion goes on from what was kept of it.
+  bool untouched = motion.bodies == flight.size();
   const btVector3 gravity = lead.body->getGravity();
   for (BodyData* b : flight) {
     const btRigidBody& body = *b->body;
     wasCarried |= b->carried;
+    parked &= b->parked;
+    untouched = untouched && b->carried && b->carrier == &lead && body.getLinearVelocity() == b->carriedVelocity &&
+                body.getAngularVelocity() == motion.spin;
     int state = body.getActivationState();
     // Not asleep on Bullet's own account (lying still); and, when carried, not moved by code since (a limb
     // put elsewhere must be pulled back by its joints).
@@ -193,8 +185,7 @@ void PhysicsWorld::Impl::CarryGroup(float h) {
     return;
   }
 
-  CarriedMotion& motion = lead.motion;
-  if (FliesOnUntouched()) {
+  if (untouched) {
     // The limbs' drag, as it would have taken momentum off each of them (kept in the group's own axes: the
     // first body's, which turn with it).
     const btMatrix3x3& axes = lead.body->getCenterOfMassTransform().getBasis();
@@ -225,13 +216,17 @@ void PhysicsWorld::Impl::CarryGroup(float h) {
   const btVector3& spin = motion.spin;
   btVector3 newCentre = motion.centre + velocity * h;
   btScalar angle = spin.length() * h;
-  btMatrix3x3 turn = btMatrix3x3::getIdentity();
-  if (angle > 1e-9f) turn.setRotation(btQuaternion(spin / spin.length(), angle));
+  btQuaternion turning = angle > 1e-9f ? btQuaternion(spin / spin.length(), angle) : btQuaternion::getIdentity();
+  btMatrix3x3 turn(turning);
   for (BodyData* b : flight) {
     btRigidBody& body = *b->body;
     const btTransform& was = body.getCenterOfMassTransform();
     btVector3 r = turn * (was.getOrigin() - motion.centre);
-    btTransform t(turn * was.getBasis(), newCentre + r);
+    // Turned as a quaternion, which stays a rotation however long it flies (and is what the pose is read
+    // from while carried).
+    if (!b->carried) b->carriedRotation = was.getRotation();
+    b->carriedRotation = (turning * b->carriedRotation).normalized();
+    btTransform t(b->carriedRotation, newCentre + r);
     // Its world inertia is brought up to date when it is let go.
     body.setWorldTransform(t);
     body.setInterpolationWorldTransform(t);
@@ -246,7 +241,7 @@ void PhysicsWorld::Impl::CarryGroup(float h) {
   motion.velocity = velocity;
   motion.centre = newCentre;
   motion.bodies = flight.size();
-  Park();
+  if (!parked) Park();
 }
 
 // The rigid motion that fits the limbs' motions, if they move as one: the whole's velocity, and the turn

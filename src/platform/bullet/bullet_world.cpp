@@ -29,7 +29,9 @@ btTransform BodyData::ObjectToBody(const Vec3& position, const Quat& rotation) c
 
 void BodyData::BodyToObject(Vec3& position, Quat& rotation) const {
   const btTransform& t = body->getCenterOfMassTransform();
-  rotation = glm::normalize(ToGlm(t.getRotation()));
+  // A carried body's turn is kept as a quaternion, good while code has not moved the body since; reading
+  // one back from the matrix is most of the cost.
+  rotation = carried && t == carriedPose ? ToGlm(carriedRotation) : glm::normalize(ToGlm(t.getRotation()));
   position = ToGlm(t.getOrigin()) - rotation * com;
 }
 

@@ -109,6 +109,7 @@ struct BodyData {
   bool carried = false;  // flying as one with its jointed group, out of Bullet's simulation (bullet_flight.cpp)
   btTransform carriedPose = btTransform::getIdentity();  // where it was carried to, to notice moves by code
   btVector3 carriedVelocity{0, 0, 0};                    // what it was carried at, to notice pushes
+  btQuaternion carriedRotation = btQuaternion::getIdentity();  // of carriedPose, normalised
   const BodyData* carrier = nullptr;  // the first body of the group it was carried with
   CarriedMotion motion;               // when it is that first body
   int flightGroup = -1;  // label of its jointed group, -1 outside any
@@ -216,7 +217,6 @@ struct PhysicsWorld::Impl {
   void CarryRigidFlights(float h);
   void FindJointedGroups();
   void CarryGroup(float h);
-  bool FliesOnUntouched() const;
   bool StartCarrying(float h);
   void LetGo(physics_detail::BodyData& b);  // simulated by Bullet again, with the rest of its group
   void Park();
