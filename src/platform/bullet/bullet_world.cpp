@@ -137,7 +137,8 @@ void RecordStepStart(World& w) {
     if (w.InPoseMemo(*b)) {
       const Rigidbody::StepPoses& last = b->component->stepPoses();
       if (last.valid && w.CarriedWithLimbAbove(*b, covered)) {
-        // Nothing it hangs from moved it: it starts where the last step left it.
+        // Carried rigidly and not moved by code: it starts where the last step left it (only drawing
+        // between steps reads this, so what it hangs from is not looked at again).
         b->component->RecordStepStart(last.toPosition, last.toRotation);
         ++covered;
         continue;
