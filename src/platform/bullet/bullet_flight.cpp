@@ -115,6 +115,7 @@ void PhysicsWorld::Impl::LetGo(BodyData& b) {
     o->body->updateInertiaTensor();
     o->body->forceActivationState(ACTIVE_TAG);
     o->body->setDeactivationTime(0.0f);
+    o->stepStart = o->body->getCenterOfMassTransform();  // for the sweep, should it be let go mid-step
   }
   for (JointData* j : joints)
     if (j->parked && j->constraint && !BodyOf(j->bodyA)->parked && !BodyOf(j->bodyB)->parked) {
@@ -227,9 +228,9 @@ void PhysicsWorld::Impl::CarryGroup(float h) {
     if (!b->carried) b->carriedRotation = was.getRotation();
     b->carriedRotation = (turning * b->carriedRotation).normalized();
     btTransform t(b->carriedRotation, newCentre + r);
-    // Its world inertia is brought up to date when it is let go.
+    // Its world inertia is brought up to date when it is let go, and Bullet predicts its interpolation
+    // transform afresh before it reads it.
     body.setWorldTransform(t);
-    body.setInterpolationWorldTransform(t);
     b->carriedVelocity = velocity + spin.cross(r);
     body.setLinearVelocity(b->carriedVelocity);
     body.setAngularVelocity(spin);

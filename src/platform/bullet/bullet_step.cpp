@@ -364,13 +364,23 @@ bool PhysicsWorld::Impl::InPoseMemo(const BodyData& b) {
 }
 
 void PhysicsWorld::Impl::BeginPosePass() {
-  memoCovered.clear();
-  memoBodies.clear();
+  // The same bodies as last pass, mostly: the lists are made again only when they are not.
+  size_t n = 0;
+  bool same = true;
   for (BodyData* b : bodies)
     if (InPoseMemo(*b)) {
-      memoCovered.push_back(&b->component->transform());
-      memoBodies.push_back(b);
+      same = same && n < memoBodies.size() && memoBodies[n] == b;
+      ++n;
     }
+  if (!same || n != memoBodies.size()) {
+    memoCovered.clear();
+    memoBodies.clear();
+    for (BodyData* b : bodies)
+      if (InPoseMemo(*b)) {
+        memoCovered.push_back(&b->component->transform());
+        memoBodies.push_back(b);
+      }
+  }
   poseMemo.BeginPass(memoCovered);
 }
 

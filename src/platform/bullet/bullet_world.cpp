@@ -115,7 +115,9 @@ void ApplyAddedForces(World& w) {
 }
 
 void StepWorld(World& w, float h) {
-  for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
+  // A carried body is not swept; one let go this step takes its step start then (bullet_flight.cpp).
+  for (BodyData* b : w.bodies)
+    if (!b->carried) b->stepStart = b->body->getCenterOfMassTransform();
   w.CarryRigidFlights(h);
   w.world.stepSimulation(h, 0, h);
   w.HurryJointedBodiesToSleep(h);
