@@ -19,20 +19,21 @@ Quat AsQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
 // degrees apart (neighbouring keys of a baked clip, layers of one posture) take the normalised straight
 // line, which differs from the arc by far less than a skin can show and skips acos and sin: with a rider's
 // twenty bones in six layers, sampling was most of what the rider cost.
-Quat Slerp(const Quat& a, const Quat& b, float t) {
+[[gnu::noinline]] Quat FarSlerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, t)); }
+inline Quat Slerp(const Quat& a, const Quat& b, float t) {
   constexpr float kNearlySame = 0.998f;  // cos of half the angle: within about 7 degrees
-  float d = glm::dot(a, b);
+  float d = mathf::Dot(a, b);
   Quat to = d < 0.0f ? -b : b;
-  if (std::fabs(d) > kNearlySame) return glm::normalize(a + (to - a) * t);
-  return glm::normalize(glm::slerp(a, b, t));
+  if (std::fabs(d) > kNearlySame) return mathf::Normalize(a + (to - a) * t);
+  return FarSlerp(a, b, t);
 }
 
 // Mixes a layer's rotation over the pose below by weight: the normalised straight line, with no
 // trigonometry. A weight says how much of a pose shows, not a pace to keep, and for postures of one rider
 // (well under 90 degrees apart) the line bends from the arc by less than a skin can show.
-Quat Blend(const Quat& a, const Quat& b, float t) {
-  Quat to = glm::dot(a, b) < 0.0f ? -b : b;
-  return glm::normalize(a + (to - a) * t);
+inline Quat Blend(const Quat& a, const Quat& b, float t) {
+  Quat to = mathf::Dot(a, b) < 0.0f ? -b : b;
+  return mathf::Normalize(a + (to - a) * t);
 }
 
 // Finds where t falls among the timeline's keys (clamped to them). The key found last time and the one
@@ -97,6 +98,9 @@ Vec4 SampleChannel(const AnimationChannel& c, const ClipCursor::Timeline& line) 
 }
 
 // The channel's value wherever it is sampled, if every key holds the same one (a bone a clip keeps still).
+// What a prepared channel needs each frame (ClipCursor::kindOf).
+enum ChannelKind : std::uint8_t { kNothing, kHeld, kTurn, kOther };
+
 bool Steady(const AnimationChannel& c) {
   if (c.times.empty() || c.values.empty() || c.interpolation == Interpolation::CubicSpline) return false;
   for (const Vec4& v : c.values)
@@ -104,18 +108,63 @@ bool Steady(const AnimationChannel& c) {
   return true;
 }
 
+// Mixes a channel's value into the node's pose by weight w (0..1].
+void Mix(NodePose& p, Path path, const Vec4& v, float w) {
+  switch (path) {
+    case Path::Translation:
+      p.position = glm::mix(p.position, Vec3(v), w);
+      break;
+    case Path::Rotation:
+      p.rotation = w >= 1.0f ? AsQuat(v) : Blend(p.rotation, AsQuat(v), w);
+      break;
+    case Path::Scale:
+      p.scale = glm::mix(p.scale, Vec3(v), w);
+      break;
+  }
+}
+
+// A prepared clip's channels, their timelines located: a baked clip's turns (nearly every channel a rider
+// has) are read as quaternions and mixed straight in; the rest go the general way.
+void MixPrepared(const ModelAnimation& clip, const ClipCursor& cursor, std::span<NodePose> pose, float w,
+                 std::span<std::uint8_t> touched) {
+  const bool whole = w >= 1.0f;
+  for (size_t i = 0; i < clip.channels.size(); ++i) {
+    const AnimationChannel& c = clip.channels[i];
+    const std::uint8_t kind = cursor.kindOf[i];
+    const size_t node = static_cast<size_t>(c.node);  // a negative node wraps past every pose
+    if (kind == kNothing || node >= pose.size()) continue;
+    NodePose& p = pose[node];
+    if (kind == kTurn) {
+      const ClipCursor::Timeline& line = cursor.timelines[cursor.timelineOf[i]];
+      Quat q = AsQuat(c.values[line.at]);
+      if (line.next != line.at) q = Slerp(q, AsQuat(c.values[line.next]), line.share);
+      p.rotation = whole ? q : Blend(p.rotation, q, w);
+    } else {
+      Mix(p, c.path, kind == kHeld ? c.values.front() : SampleChannel(c, cursor.timelines[cursor.timelineOf[i]]), w);
+    }
+    if (node < touched.size()) touched[node] = 1;
+  }
+}
+
 }  // namespace
 
 void ClipCursor::Prepare(const ModelAnimation& clip) {
   timelines.clear();
   timelineOf.assign(clip.channels.size(), kSteady);
+  kindOf.assign(clip.channels.size(), kNothing);
   for (size_t i = 0; i < clip.channels.size(); ++i) {
     const AnimationChannel& c = clip.channels[i];
-    if (c.times.empty() || Steady(c)) continue;
+    if (c.times.empty()) continue;
+    if (Steady(c)) {
+      kindOf[i] = kHeld;
+      continue;
+    }
+    kindOf[i] = c.path == Path::Rotation && c.interpolation == Interpolation::Linear ? kTurn : kOther;
     size_t line = 0;
     while (line < timelines.size() && clip.channels[timelines[line].channel].times != c.times) ++line;
     if (line == kSteady || i >= kSteady) {  // more than any clip has: every channel is searched alone
       timelineOf.clear();
+      kindOf.clear();
       return;
     }
     if (line == timelines.size()) timelines.push_back(Timeline{static_cast<std::uint16_t>(i)});
@@ -127,35 +176,17 @@ void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose
                 std::span<std::uint8_t> touched, ClipCursor* cursor) {
   float w = mathf::Clamp01(weight);
   if (w <= 0.0f) return;
-  bool prepared = cursor && cursor->timelineOf.size() == clip.channels.size();
-  if (prepared)
+  if (cursor && cursor->timelineOf.size() == clip.channels.size() && cursor->kindOf.size() == clip.channels.size()) {
     for (ClipCursor::Timeline& line : cursor->timelines) Locate(line, clip.channels[line.channel].times, time, true);
+    MixPrepared(clip, *cursor, pose, w, touched);
+    return;
+  }
   for (size_t i = 0; i < clip.channels.size(); ++i) {
     const AnimationChannel& c = clip.channels[i];
     if (c.node < 0 || static_cast<size_t>(c.node) >= pose.size() || c.times.empty()) continue;
-    NodePose& p = pose[static_cast<size_t>(c.node)];
-    Vec4 v;
-    std::uint16_t line = prepared ? cursor->timelineOf[i] : ClipCursor::kSteady;
-    if (prepared && line == ClipCursor::kSteady) {
-      v = c.values.front();
-    } else if (prepared) {
-      v = SampleChannel(c, cursor->timelines[line]);
-    } else {
-      ClipCursor::Timeline alone;
-      Locate(alone, c.times, time, false);
-      v = SampleChannel(c, alone);
-    }
-    switch (c.path) {
-      case Path::Translation:
-        p.position = glm::mix(p.position, Vec3(v), w);
-        break;
-      case Path::Rotation:
-        p.rotation = w >= 1.0f ? AsQuat(v) : Blend(p.rotation, AsQuat(v), w);
-        break;
-      case Path::Scale:
-        p.scale = glm::mix(p.scale, Vec3(v), w);
-        break;
-    }
+    ClipCursor::Timeline alone;
+    Locate(alone, c.times, time, false);
+    Mix(pose[static_cast<size_t>(c.node)], c.path, SampleChannel(c, alone), w);
     if (static_cast<size_t>(c.node) < touched.size()) touched[static_cast<size_t>(c.node)] = 1;
   }
 }

@@ -41,6 +41,7 @@ struct ClipCursor {
   };
   std::vector<Timeline> timelines;
   std::vector<std::uint16_t> timelineOf;  // per channel: index into timelines, or kSteady
+  std::vector<std::uint8_t> kindOf;       // per channel: how it is read (none, held, a turn, other)
   // Made once when a clip starts playing.
   void Prepare(const ModelAnimation& clip);
 };

@@ -66,15 +66,6 @@ float Animator::LayerWeight(std::string_view clip) const {
   return -1.0f;
 }
 
-void Animator::SetIKPosition(AvatarIKGoal goal, const Vec3& position) { goals_[Index(goal)].position = position; }
-void Animator::SetIKRotation(AvatarIKGoal goal, const Quat& rotation) { goals_[Index(goal)].rotation = rotation; }
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
-  goals_[Index(goal)].positionWeight = mathf::Clamp01(weight);
-}
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
-  goals_[Index(goal)].rotationWeight = mathf::Clamp01(weight);
-}
-
 const IKLimb& Animator::Limb(AvatarIKGoal goal) const {
   switch (goal) {
     case AvatarIKGoal::LeftFoot:
@@ -178,8 +169,8 @@ const Animator::WorldPose& Animator::PoseOf(Transform* t) {
     WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
     if (x->parent()) {
       const WorldPose& p = *above;  // read before the list grows below
-      w.position = p.position + p.rotation * (p.scale * x->localPosition());
-      w.rotation = glm::normalize(p.rotation * x->localRotation());
+      w.position = p.position + mathf::Rotate(p.rotation, p.scale * x->localPosition());
+      w.rotation = mathf::Normalize(mathf::Mul(p.rotation, x->localRotation()));
       w.scale = p.scale * x->localScale();
     }
     worldPoses_.push_back(w);

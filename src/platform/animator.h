@@ -64,10 +64,15 @@ class Animator : public Component, public PoseModifier {
   float LayerWeight(std::string_view clip) const;
 
   // Goals in world space. Weights are clamped to 0..1 (a weight of 50 is full weight).
-  void SetIKPosition(AvatarIKGoal goal, const Vec3& position);
-  void SetIKRotation(AvatarIKGoal goal, const Quat& rotation);
-  void SetIKPositionWeight(AvatarIKGoal goal, float weight);
-  void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+  // Inline: the listener sets every goal of every limb each frame.
+  void SetIKPosition(AvatarIKGoal goal, const Vec3& position) { goals_[Index(goal)].position = position; }
+  void SetIKRotation(AvatarIKGoal goal, const Quat& rotation) { goals_[Index(goal)].rotation = rotation; }
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+    goals_[Index(goal)].positionWeight = mathf::Clamp01(weight);
+  }
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+    goals_[Index(goal)].rotationWeight = mathf::Clamp01(weight);
+  }
   float GetIKPositionWeight(AvatarIKGoal goal) const { return goals_[Index(goal)].positionWeight; }
   float GetIKRotationWeight(AvatarIKGoal goal) const { return goals_[Index(goal)].rotationWeight; }
   Vec3 GetIKPosition(AvatarIKGoal goal) const { return goals_[Index(goal)].position; }

@@ -2,6 +2,7 @@
 // are degrees applied Z, then X, then Y, which is the order the scene data and the tuning were written in.
 #pragma once
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -67,6 +68,32 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 Quat FromToRotation(const Vec3& from, const Vec3& to);
 float Angle(const Quat& a, const Quat& b);  // degrees between two rotations
 float Angle(const Vec3& a, const Vec3& b);  // degrees between two directions
+
+// glm's own quaternion product, turn of a vector, dot product and normalisation, to the bit, written
+// out so that they are inlined: at -O2 the compiler keeps glm's as calls, which in the rider's clips and
+// IK (hundreds a frame) cost more than the arithmetic.
+[[gnu::always_inline]] inline Quat Mul(const Quat& p, const Quat& q) {
+  return Quat(p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+              p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x);
+}
+[[gnu::always_inline]] inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return Vec3(a.y * b.z - b.y * a.z, a.z * b.x - b.z * a.x, a.x * b.y - b.x * a.y);
+}
+[[gnu::always_inline]] inline Vec3 Rotate(const Quat& q, const Vec3& v) {
+  const Vec3 axis(q.x, q.y, q.z);
+  const Vec3 uv = Cross(axis, v);
+  const Vec3 uuv = Cross(axis, uv);
+  return v + ((uv * q.w) + uuv) * 2.0f;
+}
+[[gnu::always_inline]] inline float Dot(const Quat& a, const Quat& b) {
+  return (a.w * b.w + a.x * b.x) + (a.y * b.y + a.z * b.z);
+}
+[[gnu::always_inline]] inline Quat Normalize(const Quat& q) {
+  float length = std::sqrt(Dot(q, q));
+  if (length <= 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  float inverse = 1.0f / length;
+  return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
+}
 
 }  // namespace mathf
 }  // namespace engine

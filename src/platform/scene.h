@@ -82,7 +82,7 @@ class Transform : public Object {
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(const Vec3& p) { localPosition_ = p; }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(const Quat& q) { localRotation_ = mathf::Normalize(q); }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(const Vec3& s) { localScale_ = s; }
   Vec3 localEulerAngles() const { return mathf::ToEuler(localRotation_); }

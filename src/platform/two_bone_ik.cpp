@@ -32,7 +32,7 @@ Quat Onto(const Vec3& from, const Vec3& to, float fromLength, float toLength) {
   if (d > 0.99999f * lengths) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
   // Nearly opposite, the half-way vector says nothing about the axis.
   if (d < -0.999f * lengths) return mathf::FromToRotation(from, to);
-  return glm::normalize(Quat(lengths + d, glm::cross(from, to)));
+  return mathf::Normalize(Quat(lengths + d, mathf::Cross(from, to)));
 }
 
 }  // namespace
@@ -44,30 +44,34 @@ void SolveTwoBoneIK(Transform& upper, Transform& lower, Transform& end, const Ve
                  lower, end, target, weight, endRotation, rotationWeight);
 }
 
+// Worked in the frame of upper's parent: the goal is brought into it once, so the parent's own turn never
+// enters the limb's products, and the middle joint's new turn is the bend seen from the upper bone (the
+// swing and the turn onto the target move both bones alike and cancel between them).
 void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Transform& lower, Transform& end,
                     const Vec3& target, float weight, const Quat& endRotation, float rotationWeight) {
   weight = mathf::Clamp01(weight);
   rotationWeight = mathf::Clamp01(rotationWeight);
   if (weight <= 0.0f && rotationWeight <= 0.0f) return;
-  // World poses of the chain from the parent's (unit rotations: their products stay unit).
+  const Quat toParent = glm::conjugate(frame);
   const Vec3 lowerOffset = lower.localPosition(), endOffset = end.localPosition();
-  Quat qa = frame * upper.localRotation();
-  Vec3 a = origin + frame * upper.localPosition();
-  Quat qb = qa * lower.localRotation();
-  Vec3 ab = qa * lowerOffset, bc = qb * endOffset;
+  Quat qa = upper.localRotation();
+  const Vec3 a = upper.localPosition();
+  Quat qb = mathf::Mul(qa, lower.localRotation());
+  Vec3 ab = mathf::Rotate(qa, lowerOffset), bc = mathf::Rotate(qb, endOffset);
   Vec3 ac = ab + bc;
 
   float lab = glm::length(ab), lcb = glm::length(bc);
   if (weight > 0.0f && lab > 1e-5f && lcb > 1e-5f) {
     Vec3 c = a + ac;
-    Vec3 at = (c + (target - c) * weight) - a;
+    Vec3 goal = mathf::Rotate(toParent, target - origin);
+    Vec3 at = (c + (goal - c) * weight) - a;
     float reachWanted = glm::length(at);
     constexpr float kSlack = 1e-4f;
     float lat = mathf::Clamp(reachWanted, std::fabs(lab - lcb) + kSlack, lab + lcb - kSlack);
-    Vec3 axis = glm::cross(ac, ab);
+    Vec3 axis = mathf::Cross(ac, ab);
     float axisLength = glm::length(axis);
     if (axisLength < 1e-6f) {
-      axis = qb * Vec3(1, 0, 0);
+      axis = mathf::Rotate(qb, Vec3(1, 0, 0));
       axisLength = glm::length(axis);
     }
     axis /= axisLength;
@@ -79,22 +83,23 @@ void SolveTwoBoneIK(const Vec3& origin, const Quat& frame, Transform& upper, Tra
     float midWanted = (lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb);
     Quat bend = TurnBetween(midNow, midWanted, axis);
     Quat swing = TurnBetween(rootNow, rootWanted, axis);
-    qb = swing * bend * qb;
-    qa = swing * qa;
     // Then the whole limb onto the target.
-    Vec3 reach = qa * lowerOffset + qb * endOffset;
+    Quat turn = swing;
+    Vec3 reach = mathf::Rotate(swing, ab + mathf::Rotate(bend, bc));
     float reachLength = glm::length(reach);
-    if (reachLength > 1e-6f && reachWanted > 1e-6f) {
-      Quat onto = Onto(reach, at, reachLength, reachWanted);
-      qa = onto * qa;
-      qb = onto * qb;
-    }
-    upper.setLocalRotation(glm::conjugate(frame) * qa);
-    lower.setLocalRotation(glm::conjugate(qa) * qb);
+    if (reachLength > 1e-6f && reachWanted > 1e-6f) turn = mathf::Mul(Onto(reach, at, reachLength, reachWanted), swing);
+    Quat bendInUpper(bend.w, mathf::Rotate(glm::conjugate(qa), Vec3(bend.x, bend.y, bend.z)));
+    Quat lowerTurn = mathf::Mul(bendInUpper, lower.localRotation());
+    qa = mathf::Mul(turn, qa);
+    upper.setLocalRotation(qa);
+    lower.setLocalRotation(lowerTurn);
+    qb = mathf::Mul(upper.localRotation(), lower.localRotation());
   }
   if (rotationWeight > 0.0f) {
-    Quat turned = rotationWeight >= 1.0f ? endRotation : mathf::Slerp(qb * end.localRotation(), endRotation, rotationWeight);
-    end.setLocalRotation(glm::conjugate(qb) * turned);
+    Quat wanted = mathf::Mul(toParent, endRotation);
+    Quat turned =
+        rotationWeight >= 1.0f ? wanted : mathf::Slerp(mathf::Mul(qb, end.localRotation()), wanted, rotationWeight);
+    end.setLocalRotation(mathf::Mul(glm::conjugate(qb), turned));
   }
 }
 

@@ -213,6 +213,37 @@ TEST_F(AnimatorTest, TwoBoneIKReachesWhatTheLimbCanAndStretchesTowardsWhatItCann
   EXPECT_LT(engine::mathf::Angle(hand.rotation(), grip), 0.05f);
 }
 
+// The limb works in its parent's frame: under a body that is turned and moved (a rider leaning on a bike
+// somewhere on the track) it reaches the same goals, in the world, as upright at the origin.
+TEST_F(AnimatorTest, TwoBoneIKUnderATurnedAndMovedParentReachesWorldGoals) {
+  Load();
+  body_->transform().setPosition(Vec3(30.0f, -2.0f, 12.0f));
+  body_->transform().setRotation(Euler(20, 135, -15));
+  engine::Transform& upper = Bone("Shoulder");
+  engine::Transform& lower = Bone("Shoulder/Elbow");
+  engine::Transform& hand = Bone("Shoulder/Elbow/Hand");
+  const Quat grip = body_->transform().rotation() * Euler(0, 30, 45);
+  for (Vec3 local : {Vec3(0.2f, 1.1f, 0.3f), Vec3(-0.3f, 1.6f, 0.1f), Vec3(0.0f, 1.2f, 0.4f)}) {
+    upper.setLocalRotation(Quat(1, 0, 0, 0));
+    lower.setLocalRotation(Euler(-10, 0, 0));
+    Vec3 target = body_->transform().TransformPoint(local);
+    engine::SolveTwoBoneIK(upper, lower, hand, target, 1.0f, grip, 1.0f);
+    EXPECT_LT(glm::length(hand.position() - target), 2e-3f) << local.x << "," << local.y << "," << local.z;
+    EXPECT_NEAR(glm::length(hand.position() - lower.position()), 0.3f, 1e-4f);
+    EXPECT_LT(engine::mathf::Angle(hand.rotation(), grip), 0.05f);
+  }
+  // Half the rotation weight turns the hand halfway from where the limb left it towards the grip.
+  upper.setLocalRotation(Quat(1, 0, 0, 0));
+  lower.setLocalRotation(Euler(-10, 0, 0));
+  Vec3 target = body_->transform().TransformPoint(Vec3(0.0f, 1.2f, 0.4f));
+  engine::SolveTwoBoneIK(upper, lower, hand, target, 1.0f);
+  float untouched = engine::mathf::Angle(hand.rotation(), grip);
+  upper.setLocalRotation(Quat(1, 0, 0, 0));
+  lower.setLocalRotation(Euler(-10, 0, 0));
+  engine::SolveTwoBoneIK(upper, lower, hand, target, 1.0f, grip, 0.5f);
+  EXPECT_NEAR(engine::mathf::Angle(hand.rotation(), grip), 0.5f * untouched, 0.1f);
+}
+
 TEST_F(AnimatorTest, ALimbNamingABoneTheModelLacksIsRefusedWithItsPlace) {
   int handle = world().CreateScene("Bad", -1);
   std::string bad = R"({"objects":[{"name":"Body","components":[{"type":"Animator",
