@@ -187,15 +187,20 @@ bool BikeAnimation::BodyMeetsTrack() {
 }
 
 void BikeAnimation::Throw() {
+  // Seated, the animator drives him; once thrown it is off. A hit while he is already flying only
+  // restarts the rest time.
+  const bool leavingTheBike = animator ? animator->enabled() : player->parent() != nullptr;
   if (player->parent()) {
     if (crashSound) crashSound->Play();
     player->SetParent(nullptr, true);
   }
   DisableRagdoll(true);
   // The rider leaves with the bike's momentum, not from a standstill.
-  Vec3 velocity = RigidBike ? RigidBike->velocity() : Vec3(0.0f);
-  for (auto& b : bodies_)
-    if (b) b->setVelocity(velocity);
+  if (leavingTheBike) {
+    Vec3 velocity = RigidBike ? RigidBike->velocity() : Vec3(0.0f);
+    for (auto& b : bodies_)
+      if (b) b->setVelocity(velocity);
+  }
   if (animator) animator->setEnabled(false);
   BikeScript->crash = true;
   timer = RestTime;

@@ -20,11 +20,11 @@ void ChangeCamera::Describe(engine::FieldTable<ChangeCamera>& fields) {
 
 namespace {
 constexpr float kSlowFieldOfView = 30.0f;
-constexpr float kFieldOfViewTween = 1.0f;  // s
+constexpr float kSlowMotionFovTween = 1.0f;  // s
 
 void TweenFieldOfView(engine::Camera& camera, float to) {
   engine::Ref<engine::Camera> ref(&camera);
-  engine::Tweens::Value(camera.gameObject(), camera.fieldOfView, to, kFieldOfViewTween, [ref](float v) {
+  engine::Tweens::Value(camera.gameObject(), camera.fieldOfView, to, kSlowMotionFovTween, [ref](float v) {
     if (engine::Camera* c = ref.get()) c->fieldOfView = v;
   });
 }

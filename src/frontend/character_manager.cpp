@@ -5,6 +5,7 @@
 #include "core/config.h"
 #include "core/manager.h"
 #include "frontend/rate_game.h"
+#include "frontend/ref_setters.h"
 #include "frontend/ui_menu_controller.h"
 #include "frontend/wallet.h"
 #include "frontend/panel_switch.h"
@@ -32,9 +33,7 @@ void CharacterManager::Describe(engine::FieldTable<CharacterManager>& fields) {
 
 namespace {
 
-void SetText(const engine::Ref<engine::Text>& text, std::string value) {
-  if (engine::Text* t = text.get()) t->text = std::move(value);
-}
+using ref_setters::SetText;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "core/constant.h"
 #include "core/manager.h"
 #include "frontend/player_manager.h"
+#include "frontend/ref_setters.h"
 #include "frontend/ui_garage_manager.h"
 #include "frontend/wallet.h"
 #include "monetisation/ads_front.h"
@@ -22,13 +23,8 @@ void GarageManager::Describe(engine::FieldTable<GarageManager>& fields) {
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-  if (engine::Text* t = text.get()) t->text = value;
-}
+using ref_setters::SetActive;
+using ref_setters::SetText;
 
 std::string Progress(std::int32_t watched, std::int32_t needed) {
   return std::to_string(watched) + "/" + std::to_string(needed);

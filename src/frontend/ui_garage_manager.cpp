@@ -9,6 +9,7 @@
 #include "frontend/garage_manager.h"
 #include "frontend/popup_actions.h"
 #include "frontend/rate_game.h"
+#include "frontend/ref_setters.h"
 #include "frontend/wallet.h"
 #include "monetisation/ads_front.h"
 #include "platform/engine.h"
@@ -49,9 +50,7 @@ void UIGarageManager::Describe(engine::FieldTable<UIGarageManager>& fields) {
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
+using ref_setters::SetActive;
 
 bool IsShown(const engine::Ref<engine::GameObject>& object) {
   engine::GameObject* o = object.get();

@@ -30,12 +30,13 @@ void AdsManager::Describe([[maybe_unused]] engine::FieldTable<AdsManager>& field
 
 namespace {
 
-engine::AdNetwork& Network() { return engine::Engine::current().ads(); }
 const engine::AdSettings& Settings() { return engine::CurrentAdSettings(); }
 
 std::int32_t Bump(std::int32_t& counter) { return counter = counter < INT32_MAX ? counter + 1 : counter; }
 
 }  // namespace
+
+engine::AdNetwork& AdsManager::Network() { return engine::Engine::current().ads(); }
 
 float AdsManager::BackoffSeconds(std::int32_t attempt) {
   return static_cast<float>(std::pow(2.0, std::min(6, std::max(0, attempt))));

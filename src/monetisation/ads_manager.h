@@ -73,6 +73,7 @@ class AdsManager : public engine::Component, public engine::AdListener {
                           const engine::AdInfo& info) override;
 
  private:
+  static engine::AdNetwork& Network();  // the engine's ad network, which every unit goes through
   void InitializeInterstitialAds();
   void InitializeRewardedAds();
   void InitializeBannerAds();

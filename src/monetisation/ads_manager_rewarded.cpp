@@ -13,7 +13,6 @@ using engine::AdFormat;
 using ad_events::Send;
 
 namespace {
-engine::AdNetwork& Network() { return engine::Engine::current().ads(); }
 const std::string& RewardedUnit() { return engine::CurrentAdSettings().rewardedAdUnitId; }
 }  // namespace
 

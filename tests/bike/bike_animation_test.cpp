@@ -167,6 +167,32 @@ TEST_F(BikeAnimationTest, ObstacleThrowsTheRiderOnlyStrictlyAboveFiftyAndNeverFo
   }
 }
 
+// The obstacle test runs every step, so a crashed bike still ploughing into something at speed keeps the
+// rider off: the rest time starts again. The bike's momentum is handed over once, as he leaves it; a
+// second hit must not snap his flying limbs back to the bike's velocity.
+TEST_F(BikeAnimationTest, ASecondObstacleHitRestartsTheRestTimeWithoutResettingTheFlyingLimbs) {
+  ASSERT_TRUE(SpawnRider());
+  StepSeconds(0.5);
+  HoldBike();
+  engine::Transform& from = *rider().eventPoint;
+  auto wall = AddObjects(R"({"objects":[{"name":"Wall","layer":"Track","components":[
+      {"type":"BoxCollider","size":[3,3,0.2]}]}]})");
+  wall[0]->transform().SetPositionAndRotation(from.position() + riderBike().transform().forward() * 1.0f,
+                                              riderBike().transform().rotation());
+  riderBike().speed = 60.0f;
+  StepPhysics(1);
+  ASSERT_TRUE(RagdollLive());
+  const Vec3 flung(0.0f, 5.0f, 0.0f);  // m/s; the held bike itself stands still
+  for (auto* b : RagdollBodies()) b->setVelocity(flung);
+  StepSeconds(0.1);
+  riderBike().speed = 60.0f;
+  StepPhysics(1);
+  EXPECT_FLOAT_EQ(rider().timer, rider().RestTime) << "the second hit restarts the rest time";
+  float slowest = 1e9f;
+  for (auto* b : RagdollBodies()) slowest = std::min(slowest, b->velocity().y);
+  EXPECT_GT(slowest, 2.0f) << "a limb was given the bike's velocity again";
+}
+
 TEST_F(BikeAnimationTest, RidingIntoAWallAtSpeedThrowsTheRiderAsARagdollAndReSeatsHimFiveSecondsLater) {
   ASSERT_TRUE(SpawnRider(R"({"name":"Wall","layer":"Track","position":[-20,2,0],
       "components":[{"type":"BoxCollider","size":[1,4,20]}]},)"));

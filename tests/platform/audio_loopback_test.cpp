@@ -13,20 +13,20 @@ namespace {
 using engine::AudioClip;
 using engine::AudioSource;
 
-constexpr int kRate = 44100;
+constexpr int kLoopbackRate = 44100;
 
 // Made in each test's Engine: a clip made by code belongs to the Engine it was made in.
 const AudioClip* MakeTone440() {
-  std::vector<float> samples(kRate);  // one second: a whole number of cycles, so it loops cleanly
-  for (int i = 0; i < kRate; ++i) samples[static_cast<size_t>(i)] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * i / kRate);
-  return AudioClip::Create("test_tone_440", std::move(samples), kRate);
+  std::vector<float> samples(kLoopbackRate);  // one second: a whole number of cycles, so it loops cleanly
+  for (int i = 0; i < kLoopbackRate; ++i) samples[static_cast<size_t>(i)] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * i / kLoopbackRate);
+  return AudioClip::Create("test_tone_440", std::move(samples), kLoopbackRate);
 }
 
 class AudioLoopbackTest : public testing_support::SceneFixture {
  protected:
   void SetUp() override {
     std::string whyNot;
-    auto backend = engine::OpenAlBackend::OpenLoopback(kRate, whyNot);
+    auto backend = engine::OpenAlBackend::OpenLoopback(kLoopbackRate, whyNot);
     if (!backend) GTEST_SKIP() << "OpenAL cannot open a loopback device here: " << whyNot;
     device_ = backend.get();
     app::SubsystemChoices choices;
@@ -42,8 +42,8 @@ class AudioLoopbackTest : public testing_support::SceneFixture {
   // Left channel of `seconds` of output, after a short settle so parameter ramps are over.
   std::vector<float> Listen(float seconds) {
     std::vector<float> frames;
-    device_->Render(frames, kRate / 10);
-    device_->Render(frames, static_cast<int>(seconds * kRate));
+    device_->Render(frames, kLoopbackRate / 10);
+    device_->Render(frames, static_cast<int>(seconds * kLoopbackRate));
     std::vector<float> left(frames.size() / 2);
     for (size_t i = 0; i < left.size(); ++i) left[i] = frames[2 * i];
     return left;
@@ -53,7 +53,7 @@ class AudioLoopbackTest : public testing_support::SceneFixture {
     int crossings = 0;
     for (size_t i = 1; i < s.size(); ++i)
       if (s[i - 1] < 0.0f && s[i] >= 0.0f) ++crossings;
-    return static_cast<float>(crossings) * kRate / static_cast<float>(s.size());
+    return static_cast<float>(crossings) * kLoopbackRate / static_cast<float>(s.size());
   }
 
   static float Rms(const std::vector<float>& s) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kScene = R"({"objects":[
+constexpr const char* kPressScene = R"({"objects":[
   {"name":"Main Camera","position":[0,1,-5],"components":[{"type":"Camera","fieldOfView":60}]},
   {"name":"Turntable","position":[0,1,0],"components":[{"type":"Roate3D","speedRotate":0.5}],"children":[
     {"name":"Hitbox","components":[{"type":"BoxCollider","size":[1,2,1]}]}]},
@@ -38,7 +38,7 @@ class PointerPressTest : public testing_support::SceneFixture {
   void SetUp() override {
     engine::Screen::SetSize(1280, 720);
     pointer = &engine().Install(std::make_unique<PointerSource>(), {engine::FramePhase::Input});
-    Load(kScene);
+    Load(kPressScene);
     Step(3);  // colliders join the physics world with its first step
   }
   // The pointer goes down at a pixel this frame (and is held), as an input source reports it.

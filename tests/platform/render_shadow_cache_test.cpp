@@ -23,12 +23,7 @@ class RenderShadowCacheTest : public testing_support::GlSceneFixture {
   void SetUp() override {
     GlSceneFixture::SetUp();
     if (IsSkipped()) return;
-    engine::ModelMaterial grey;
-    grey.baseColor = engine::Vec4(0.6f, 0.6f, 0.6f, 1);
-    engine::ModelLibrary::Get().Add(
-        "models/cube.gltf", testing_support::FlatModel({Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0),
-                                                        Vec3(0, 0, 1), Vec3(0, 0, -1)},
-                                                       1.0f, grey));
+    testing_support::AddGreyCube("models/cube.gltf", 1.0f);
   }
   // The ground just left of where the cube stands at x, against the ground right of it (in the sun).
   float ShadeAt(float x) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Journal {
+struct LoopJournal {
   std::vector<bool> pauses;
   std::vector<long> pauseFrames;
   double timeAtFrame5 = 0.0, timeAtFrame6 = 0.0;
@@ -27,8 +27,8 @@ struct Journal {
   long framesWhilePaused = 0;
   bool paused = false;
 };
-Journal& Notes() {
-  static Journal journal;
+LoopJournal& Notes() {
+  static LoopJournal journal;
   return journal;
 }
 
@@ -44,7 +44,7 @@ Uint32 ComeBack(Uint32, void*) {
 class WindowProbe : public engine::Component {
  public:
   void Update() override {
-    Journal& j = Notes();
+    LoopJournal& j = Notes();
     j.lastFrame = engine::Time::frameCount();
     if (j.lastFrame == 1) testing_support::SkipExitLeakCheck();  // the window is open by now
     if (j.paused) ++j.framesWhilePaused;
@@ -65,7 +65,7 @@ class WindowProbe : public engine::Component {
     }
   }
   void OnApplicationPause(bool paused) override {
-    Journal& j = Notes();
+    LoopJournal& j = Notes();
     j.paused = paused;
     j.pauses.push_back(paused);
     j.pauseFrames.push_back(engine::Time::frameCount());
@@ -99,7 +99,7 @@ TEST(RenderWindowLoopTest, BackgroundStopsTheGameAndClosingQuitsOnce) {
   program.components.push_back(
       [](engine::ComponentRegistry& registry) { registry.Add<WindowProbe>("WindowProbe", engine::NoFields); });
   int code = app::Run(options, program);
-  const Journal& j = Notes();
+  const LoopJournal& j = Notes();
   if (code != 0 && j.lastFrame == 0) GTEST_SKIP() << "no window or OpenGL context could be made";
 
   EXPECT_EQ(code, 0);

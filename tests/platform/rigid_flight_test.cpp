@@ -39,6 +39,7 @@ class RigidFlightTest : public testing_support::SceneFixture {
     for (engine::GameObject* o : roots_) engine::Destroy(o);
     if (!roots_.empty()) Step();
     roots_ = Load(kHighLeg);
+    tie_ = nullptr;
     thigh_ = roots_.at(1)->GetComponent<engine::Rigidbody>();
     shin_ = roots_.at(1)->transform().Find("Shin")->gameObject().GetComponent<engine::Rigidbody>();
     joint_ = shin_->GetComponent<engine::CharacterJoint>();
@@ -46,15 +47,20 @@ class RigidFlightTest : public testing_support::SceneFixture {
     ball_->useGravity = false;  // out of the way unless a case sends it
   }
   float KneeGap() const {
+    if (!shin_) return 0.0f;
     Vec3 onThigh = thigh_->transform().TransformPoint(Vec3(0, -0.42f, 0));
     return glm::length(onThigh - shin_->transform().position());
   }
-  float Bend() const { return engine::mathf::Angle(thigh_->transform().up(), shin_->transform().up()); }
+  float Bend() const {
+    if (!shin_) return 0.0f;
+    return engine::mathf::Angle(thigh_->transform().up(), shin_->transform().up());
+  }
   float Lowest() const { return std::min(thigh_->transform().position().y, shin_->transform().position().y); }
   engine::Rigidbody* thigh_ = nullptr;
   engine::Rigidbody* shin_ = nullptr;
   engine::Rigidbody* ball_ = nullptr;
   engine::CharacterJoint* joint_ = nullptr;
+  engine::CharacterJoint* tie_ = nullptr;  // a joint a case adds
   std::vector<engine::GameObject*> roots_;
 };
 
@@ -115,6 +121,26 @@ TEST_F(RigidFlightTest, IsSimulatedAgainWhenAnythingComesNearOrCodeMovesPartsOrF
       {"a thigh made kinematic holds still and the shin falls away",
        [](RigidFlightTest& t) { t.thigh_->isKinematic = true; },
        [](RigidFlightTest& t) { return t.KneeGap() > 0.5f; }},
+      {"a shin destroyed in flight leaves the thigh falling on its own",
+       [](RigidFlightTest& t) {
+         engine::Destroy(&t.shin_->gameObject());
+         t.shin_ = nullptr;
+         t.joint_ = nullptr;
+       },
+       [](RigidFlightTest& t) { return t.thigh_->velocity().y < -8.0f && !t.joint_; }},
+      {"a joint made to the flying leg holds it to what it joins",
+       [](RigidFlightTest& t) {
+         // Put beside the thigh and tied to it before the step that would notice it near.
+         t.ball_->setPosition(t.thigh_->position() + Vec3(-0.6f, 0, 0));
+         auto& tie = t.ball_->gameObject().AddComponent<engine::CharacterJoint>();
+         tie.connectedBody = t.thigh_;
+         t.tie_ = &tie;
+       },
+       [](RigidFlightTest& t) {
+         // The ball, weightless and still, is carried down by the leg it is now tied to.
+         float apart = glm::length(t.ball_->transform().position() - t.thigh_->transform().position());
+         return t.tie_->isActive() && t.KneeGap() < 0.05f && t.ball_->velocity().y < -5.0f && std::fabs(apart - 0.6f) < 0.05f;
+       }},
       {"a ball thrown at the flying leg knocks it along",
        [](RigidFlightTest& t) {
          // Level with the knee and falling with it, 3 m off.
@@ -133,7 +159,8 @@ TEST_F(RigidFlightTest, IsSimulatedAgainWhenAnythingComesNearOrCodeMovesPartsOrF
     c.act(t);
     Step(45);
     EXPECT_TRUE(c.holds(t)) << "knee gap " << KneeGap() << " m, bend " << Bend() << " deg, ball at "
-                            << ball_->transform().position().x << " m going " << ball_->velocity().x << " m/s, thigh going " << thigh_->velocity().x << " m/s";
+                            << ball_->transform().position().x << " m going " << ball_->velocity().x << " m/s, thigh going " << thigh_->velocity().x << " m/s, ball "
+                            << glm::length(ball_->transform().position() - thigh_->transform().position()) << " m off the thigh";
   }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using engine::AdFormat;
 
-struct Recorder : engine::AdListener {
+struct AdRecorder : engine::AdListener {
   std::vector<std::string> heard;
   void OnSdkInitialized() override { heard.push_back("initialised"); }
   void OnAdLoaded(AdFormat, const std::string& u, const engine::AdInfo&) override { heard.push_back("loaded " + u); }
@@ -57,7 +57,7 @@ class SimulatedAdNetworkTest : public testing_support::SceneFixture {
     StepSeconds(0.6);
     return engine().ads();
   }
-  Recorder listener;
+  AdRecorder listener;
 };
 
 TEST_F(SimulatedAdNetworkTest, ARewardedAdRewardsAfterItsWholeWatchTimeThenClosesItself) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/model_asset.h"
@@ -52,6 +53,16 @@ inline std::shared_ptr<engine::ModelAsset> FlatModel(const std::vector<engine::V
   asset->materials.push_back(std::move(material));
   asset->images = std::move(images);
   return asset;
+}
+
+// A plain grey cube of the given half size (metres), registered under path for scenes to name.
+inline void AddGreyCube(const std::string& path, float half) {
+  using engine::Vec3;
+  engine::ModelMaterial grey;
+  grey.baseColor = engine::Vec4(0.6f, 0.6f, 0.6f, 1);
+  engine::ModelLibrary::Get().Add(
+      path, FlatModel({Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)},
+                      half, grey));
 }
 
 // A picture of one row, from RGBA texels.

@@ -20,9 +20,11 @@ constexpr float kJointedSleepFactor = 4.0f;  // 2 s of Bullet's becomes 0.5 s
 
 void Part(PhysicsWorld::Impl& w, JointData& j) {
   if (!j.constraint) return;
-  w.world.removeConstraint(j.constraint.get());
+  if (!j.parked) w.world.removeConstraint(j.constraint.get());
+  j.parked = false;
   j.constraint.reset();
   j.bodyA = j.bodyB = nullptr;
+  ++w.jointsVersion;
 }
 
 // A frame at the joint whose x axis (the twist axis) runs from the joint into the limb.
@@ -52,11 +54,11 @@ void PhysicsWorld::Impl::HurryJointedBodiesToSleep(float h) {
     if (!j->constraint) continue;
     btTypedConstraint& c = *j->constraint;
     for (btRigidBody* body : {&c.getRigidBodyA(), &c.getRigidBodyB()}) {
+      // Bullet has just counted this step (or started again from 0 for a body that moved).
+      if (body->getActivationState() != ACTIVE_TAG || body->getDeactivationTime() <= 0.0f) continue;
       if (std::find(hurried.begin(), hurried.end(), body) != hurried.end()) continue;
       hurried.push_back(body);
-      // Bullet has just counted this step (or started again from 0 for a body that moved).
-      if (body->getActivationState() == ACTIVE_TAG && body->getDeactivationTime() > 0.0f)
-        body->setDeactivationTime(body->getDeactivationTime() + h * (kJointedSleepFactor - 1.0f));
+      body->setDeactivationTime(body->getDeactivationTime() + h * (kJointedSleepFactor - 1.0f));
     }
   }
 }
@@ -80,13 +82,21 @@ void PhysicsWorld::SyncJoints() {
   Impl& w = *impl_;
   for (JointData* j : w.joints) {
     CharacterJoint& c = *j->component;
-    Rigidbody* own = c.GetComponent<Rigidbody>();
+    // Its own body is looked up again only when bodies came or went (or joints changed).
+    if (j->ownFound != w.jointsVersion) {
+      j->own = c.GetComponent<Rigidbody>();
+      j->ownFound = w.jointsVersion;
+    }
+    Rigidbody* own = j->own.get();
     Rigidbody* other = c.connectedBody.get();
     BodyData* a = other ? other->data_.get() : nullptr;
     BodyData* b = own ? own->data_.get() : nullptr;
     bool live = a && b && a != b && a->inWorld && b->inWorld && !a->appliedKinematic && !b->appliedKinematic;
     if (j->constraint && (!live || j->bodyA != a->body.get() || j->bodyB != b->body.get())) Part(w, *j);
     if (!live || j->constraint) continue;
+    // A joint holds only between bodies in Bullet's world: a carried group the new joint reaches goes back.
+    w.LetGo(*a);
+    w.LetGo(*b);
     btRigidBody& ra = *a->body;
     btRigidBody& rb = *b->body;
     btVector3 pivot = ToBt(c.transform().position());
@@ -101,6 +111,7 @@ void PhysicsWorld::SyncJoints() {
     w.world.addConstraint(j->constraint.get(), true);  // joined limbs never collide with each other
     j->bodyA = &ra;
     j->bodyB = &rb;
+    ++w.jointsVersion;
   }
 }
 

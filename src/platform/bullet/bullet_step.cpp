@@ -236,7 +236,8 @@ void PhysicsWorld::Impl::PreSubstep(float h) {
   using namespace RigidbodyConstraints;
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
-    if (b.appliedKinematic || !b.inWorld) continue;
+    // A carried body's drag is taken off its group's motion as a whole (bullet_flight.cpp).
+    if (b.appliedKinematic || !b.inWorld || b.carried) continue;
     btRigidBody& body = *b.body;
     Rigidbody& r = *b.component;
     btVector3 v = body.getLinearVelocity() * (1.0f / (1.0f + h * std::max(0.0f, r.drag)));
@@ -357,27 +358,73 @@ void PhysicsWorld::Impl::SweepFastBodies() {
   }
 }
 
+// Jointed: in a group as last found (a parked group's joints are out of Bullet's world, not parted).
+bool PhysicsWorld::Impl::InPoseMemo(const BodyData& b) {
+  return b.flightGroup >= 0 && b.component->transform().parent();
+}
+
+void PhysicsWorld::Impl::BeginPosePass() {
+  // The same bodies as last pass, mostly: the lists are made again only when they are not.
+  size_t n = 0;
+  bool same = true;
+  for (BodyData* b : bodies)
+    if (InPoseMemo(*b)) {
+      same = same && n < memoBodies.size() && memoBodies[n] == b;
+      ++n;
+    }
+  if (!same || n != memoBodies.size()) {
+    memoCovered.clear();
+    memoBodies.clear();
+    for (BodyData* b : bodies)
+      if (InPoseMemo(*b)) {
+        memoCovered.push_back(&b->component->transform());
+        memoBodies.push_back(b);
+      }
+  }
+  poseMemo.BeginPass(memoCovered);
+}
+
+// A limb carried with the limb it hangs from (bullet_flight.cpp) keeps its pose relative to it, so its
+// local pose, as last written, still holds; unless code moved it since.
+bool PhysicsWorld::Impl::CarriedWithLimbAbove(const BodyData& b, size_t covered) const {
+  if (!b.carried) return false;
+  int above = poseMemo.CoveredAbove(covered);
+  if (above < 0) return false;
+  const BodyData& limb = *memoBodies[static_cast<size_t>(above)];
+  const Transform& t = b.component->transform();
+  return limb.carried && limb.carrier == b.carrier && t.localPosition() == b.writtenPosition &&
+         t.localRotation() == b.writtenRotation;
+}
+
 void PhysicsWorld::Impl::SyncOut() {
-  poseMemo.Clear();
+  BeginPosePass();
+  size_t covered = 0;  // the memo's index of the next body it covers
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
+    bool inMemo = InPoseMemo(b);
+    int slot = inMemo ? poseMemo.SlotOf(covered++) : -1;
     if (b.appliedKinematic || !b.inWorld) continue;
     Vec3 p;
     Quat q;
     b.BodyToObject(p, q);
     Transform& t = b.component->transform();
-    if (b.body->getNumConstraintRefs() > 0 && t.parent()) {
+    if (inMemo && CarriedWithLimbAbove(b, covered - 1)) {
+      b.component->RecordStepEnd(p, q);
+      continue;
+    }
+    if (inMemo) {
       // A ragdoll's limb under limbs written just before it: their world poses are composed once.
-      const physics_detail::WorldPoseMemo::Pose& parent = poseMemo.Of(*t.parent());
+      const physics_detail::WorldPoseMemo::Pose& parent = poseMemo.Of(poseMemo.ParentOf(slot));
       Quat undo = glm::inverse(parent.rotation);
       auto safe = [](float s) { return s == 0.0f ? 1.0f : s; };
       Vec3 scale(safe(parent.scale.x), safe(parent.scale.y), safe(parent.scale.z));
       t.setLocalPosition(undo * (p - parent.position) / scale);
       t.setLocalRotation(undo * q);
-      poseMemo.Moved(t);
+      poseMemo.Moved(slot);
     } else {
       t.SetPositionAndRotation(p, q);
-      if (!poseMemo.empty()) poseMemo.Moved(t);
+      if (!poseMemo.empty())
+        if (int above = poseMemo.Find(t); above >= 0) poseMemo.Moved(above);
     }
     b.writtenPosition = t.localPosition();
     b.writtenRotation = t.localRotation();

@@ -29,7 +29,9 @@ btTransform BodyData::ObjectToBody(const Vec3& position, const Quat& rotation) c
 
 void BodyData::BodyToObject(Vec3& position, Quat& rotation) const {
   const btTransform& t = body->getCenterOfMassTransform();
-  rotation = glm::normalize(ToGlm(t.getRotation()));
+  // A carried body's turn is kept as a quaternion, good while code has not moved the body since; reading
+  // one back from the matrix is most of the cost.
+  rotation = carried && t == carriedPose ? ToGlm(carriedRotation) : glm::normalize(ToGlm(t.getRotation()));
   position = ToGlm(t.getOrigin()) - rotation * com;
 }
 
@@ -61,6 +63,10 @@ PhysicsWorld::Impl::Impl() {
   flightBodies.reserve(64);
   flight.reserve(64);
   flightGroups.reserve(64);
+  flightOrder.reserve(64);
+  flightStarts.reserve(16);
+  memoCovered.reserve(64);
+  memoBodies.reserve(64);
   colliders.reserve(256);
   current.reserve(64);
   previous.reserve(64);
@@ -109,7 +115,9 @@ void ApplyAddedForces(World& w) {
 }
 
 void StepWorld(World& w, float h) {
-  for (BodyData* b : w.bodies) b->stepStart = b->body->getCenterOfMassTransform();
+  // A carried body is not swept; one let go this step takes its step start then (bullet_flight.cpp).
+  for (BodyData* b : w.bodies)
+    if (!b->carried) b->stepStart = b->body->getCenterOfMassTransform();
   w.CarryRigidFlights(h);
   w.world.stepSimulation(h, 0, h);
   w.HurryJointedBodiesToSleep(h);
@@ -125,11 +133,19 @@ void ClearAddedForces(World& w) {
 }
 
 void RecordStepStart(World& w) {
-  w.poseMemo.Clear();
+  w.BeginPosePass();
+  size_t covered = 0;
   for (BodyData* b : w.bodies) {
-    const Transform& t = b->component->transform();
-    if (b->body->getNumConstraintRefs() > 0 && t.parent()) {
-      const physics_detail::WorldPoseMemo::Pose& p = w.poseMemo.Of(t);
+    if (w.InPoseMemo(*b)) {
+      const Rigidbody::StepPoses& last = b->component->stepPoses();
+      if (last.valid && w.CarriedWithLimbAbove(*b, covered)) {
+        // Carried rigidly and not moved by code: it starts where the last step left it (only drawing
+        // between steps reads this, so what it hangs from is not looked at again).
+        b->component->RecordStepStart(last.toPosition, last.toRotation);
+        ++covered;
+        continue;
+      }
+      const physics_detail::WorldPoseMemo::Pose& p = w.poseMemo.Of(w.poseMemo.SlotOf(covered++));
       b->component->RecordStepStart(p.position, p.rotation);
     } else {
       b->component->RecordStepStart();
@@ -225,6 +241,7 @@ void PhysicsWorld::Enable(Rigidbody& r) {
   b.writtenRotation = t.localRotation();
   b.structureDirty = true;
   w.bodies.push_back(&b);
+  ++w.jointsVersion;
   for (Collider* c : r.gameObject().GetComponentsInChildren<Collider>(true))
     if (c->data_) c->data_->dirty = true;
   w.structureDirty = true;
@@ -239,6 +256,7 @@ void PhysicsWorld::Disable(Rigidbody& r) {
   PartJointsOf(w, b->body.get());
   w.RemoveBodyFromWorld(*b);
   w.bodies.erase(it);
+  ++w.jointsVersion;
   for (ColliderData* c : w.colliders) {
     if (c->body != b) continue;
     w.RemoveStandalone(*c);

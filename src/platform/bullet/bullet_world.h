@@ -36,6 +36,9 @@ struct JointData {
   std::unique_ptr<btConeTwistConstraint> constraint;
   const btRigidBody* bodyA = nullptr;  // the two bodies the constraint was made for
   const btRigidBody* bodyB = nullptr;
+  bool parked = false;  // out of Bullet's world while its bodies are carried
+  Ref<Rigidbody> own;  // the body on the joint's object, as found at the world's jointsVersion ownFound
+  unsigned ownFound = ~0u;
 };
 
 struct ColliderData {
@@ -56,6 +59,18 @@ struct ColliderData {
   Vec3 localPosition{0.0f};  // relative to the body's object, when attached
   Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool dirty = true;
+};
+
+// A carried group's motion (bullet_flight.cpp), kept on the group's first body.
+struct CarriedMotion {
+  size_t bodies = 0;  // in the group when it was last carried; 0: not carried
+  btVector3 centre{0, 0, 0};    // of mass, world
+  btVector3 velocity{0, 0, 0};  // m/s, of the centre
+  btVector3 spin{0, 0, 0};      // rad/s, world axes
+  btScalar linearKeep = 1;      // what a step's drag leaves of the velocity
+  btMatrix3x3 spinKeep = btMatrix3x3::getIdentity();  // and of the spin, in the first body's axes
+  btScalar extent = 0;  // m, from the centre to the farthest body's centre of mass
+  btScalar radius = 0;  // m, of a ball about the centre holding every body's bounds
 };
 
 struct BodyData {
@@ -93,10 +108,26 @@ struct BodyData {
   float sweepRadius = 0.0f;        // 0: no sweep
   bool carried = false;  // flying as one with its jointed group, out of Bullet's simulation (bullet_flight.cpp)
   btTransform carriedPose = btTransform::getIdentity();  // where it was carried to, to notice moves by code
+  btVector3 carriedVelocity{0, 0, 0};                    // what it was carried at, to notice pushes
+  btQuaternion carriedRotation = btQuaternion::getIdentity();  // of carriedPose, normalised
+  const BodyData* carrier = nullptr;  // the first body of the group it was carried with
+  CarriedMotion motion;               // when it is that first body
+  int flightGroup = -1;  // label of its jointed group, -1 outside any
+  bool parked = false;   // carried, and out of Bullet's world meanwhile (inWorld stays true)
 
   // Object pose <-> body (centre of mass) pose.
   btTransform ObjectToBody(const Vec3& position, const Quat& rotation) const;
   void BodyToObject(Vec3& position, Quat& rotation) const;
+};
+
+// Bullet's world, less the integration of bodies flying as one with their jointed group
+// (bullet_flight.cpp): their motion is carried, so predicting it (and damping it) each step bought nothing.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 }  // namespace physics_detail
@@ -111,7 +142,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   struct Filter : btOverlapFilterCallback {
     Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -136,10 +167,16 @@ struct PhysicsWorld::Impl {
   };
   std::vector<PendingSweep> sweeps;  // kept for its capacity
   std::vector<btRigidBody*> hurried;  // HurryJointedBodiesToSleep's bodies seen this step
-  physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies' ancestors, within one pass
-  // The jointed groups of this step (bodies, and a group label each), and the group being carried.
-  std::vector<physics_detail::BodyData*> flightBodies, flight;
+  physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies and their ancestors, within one pass
+  std::vector<const Transform*> memoCovered;  // what poseMemo covers this pass, kept for its capacity
+  std::vector<physics_detail::BodyData*> memoBodies;  // their bodies
+  // The jointed groups (bodies, and a group label each; then group after group, each starting at its
+  // flightStarts entry), as found at jointsVersion groupsFound, and the group being carried.
+  std::vector<physics_detail::BodyData*> flightBodies, flightOrder, flight;
   std::vector<int> flightGroups;
+  std::vector<size_t> flightStarts;
+  unsigned jointsVersion = 0;  // counts joints made and parted, and bodies enabled and disabled
+  unsigned groupsFound = ~0u;
 
   // Contacts of the last step, as sorted collider-serial pairs, and the notifications waiting for delivery.
   struct Pair {
@@ -180,7 +217,13 @@ struct PhysicsWorld::Impl {
   void CarryRigidFlights(float h);
   void FindJointedGroups();
   void CarryGroup(float h);
-  void LetGo(physics_detail::BodyData& b);  // simulated by Bullet again
+  bool StartCarrying(float h);
+  void LetGo(physics_detail::BodyData& b);  // simulated by Bullet again, with the rest of its group
+  void Park();
+  // A ragdoll's limbs (jointed bodies below other transforms) have their world poses from poseMemo.
+  static bool InPoseMemo(const physics_detail::BodyData& b);
+  void BeginPosePass();
+  bool CarriedWithLimbAbove(const physics_detail::BodyData& b, size_t covered) const;
   void SyncOut();
   void CollectContacts();
   void Deliver();

@@ -13,13 +13,10 @@
 #include "platform/fields.h"
 #include "platform/post_queue.h"
 #include "platform/remote_config.h"
+#include "platform/wall_clock.h"
 
 namespace engine {
 namespace {
-
-double WallNow() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 // Retry-After in seconds (the date form is rare from a configuration server: a minute is assumed).
 double RetryAfterSeconds(const std::string& header) {
@@ -51,7 +48,7 @@ class DocumentRemoteConfig final : public RemoteConfigClient {
   }
 
   void Fetch(double cacheExpirySeconds, std::function<void(TaskOutcome)> done) override {
-    double now = WallNow();
+    double now = WallClockSeconds();
     if (fetched_ && info_.fetchTime > 0 && now - info_.fetchTime < cacheExpirySeconds) {
       info_.lastFetchStatus = LastFetchStatus::Success;
       Answer([done = std::move(done)] { done(TaskOutcome::Completed); });
@@ -129,7 +126,7 @@ class DocumentRemoteConfig final : public RemoteConfigClient {
 
   TaskOutcome Finish(const desktop::HttpAnswer& answer) {
     if (answer.status == 429) {
-      info_.throttledEndTime = WallNow() + RetryAfterSeconds(answer.retryAfter);
+      info_.throttledEndTime = WallClockSeconds() + RetryAfterSeconds(answer.retryAfter);
       Fail(FetchFailureReason::Throttled, "the server answered 429");
       SaveCache();
       return TaskOutcome::Faulted;
@@ -146,7 +143,7 @@ class DocumentRemoteConfig final : public RemoteConfigClient {
     }
     fetched_ = std::move(*values);
     info_.lastFetchStatus = LastFetchStatus::Success;
-    info_.fetchTime = WallNow();
+    info_.fetchTime = WallClockSeconds();
     info_.failureDetail.clear();
     SaveCache();
     return TaskOutcome::Completed;

@@ -197,6 +197,12 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
     std::uint32_t flags = (in.lightMask ? shape_key::kLights : 0u) | (Shiny(material) ? shape_key::kShiny : 0u) |
                           (shadows_ && shadows_->MayCast(centre, radius) ? shape_key::kShadowed : 0u);
     if ((flags & shape_key::kShadowed) && shadows_->NearMayShade(centre, radius, eye_)) flags |= shape_key::kNearShadow;
+    if (flags & shape_key::kShadowed) {
+      // The ground's long flat pieces have spheres reaching far below them: they are measured on their box.
+      bool flat = shape == UnitShape::Box || shape == UnitShape::Plane;
+      float below = flat ? 0.5f * (std::fabs(model[0].y) + std::fabs(model[1].y) + std::fabs(model[2].y)) : radius;
+      lowestReceiver_ = std::min(lowestReceiver_, centre.y - below);
+    }
     items_.push_back({Key(material.transparent, shape, texture, flags), index});
   }
   if (casts) {
@@ -289,6 +295,7 @@ void GlMeshPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask,
   items_.clear();
   for (auto& list : casterItems_) list.clear();
   customs_.clear();
+  lowestReceiver_ = std::numeric_limits<float>::infinity();
   Frustum frustum(viewProj);
   frustum_ = &frustum;
   shadows_ = shadows;
@@ -312,6 +319,7 @@ void GlMeshPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask,
       bool visible = frustum.Sees(centre, radius);
       bool casts = mayCast && shadows->MayCast(centre, radius);
       bool castsNear = casts && shadows->MayCast(centre, radius, 0);
+      if (visible && shadows) lowestReceiver_ = std::min(lowestReceiver_, centre.y - radius);
       if (visible || casts) {
         customs_.push_back({&entry, &material, MakeInstance(world, material), visible, casts, castsNear});
         customs_.back().instance.lightMask = LightMask(lights, centre, radius);

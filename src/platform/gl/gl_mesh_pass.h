@@ -38,6 +38,8 @@ class GlMeshPass {
   void Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask, const GlShadowMap* shadows,
                std::span<const Vec4> lights, TextureLibrary& textures);
   bool hasShadowCasters() const;
+  // The lowest bottom (metres) of what this frame draws that receives the sun's shadow; +inf for nothing.
+  float lowestReceiver() const { return lowestReceiver_; }
   void DrawShadowCasters(const GlShadowMap& map);
   void DrawOpaque(const LitFrame& frame, TextureLibrary& textures);
   void DrawTransparent(const LitFrame& frame, TextureLibrary& textures);
@@ -107,6 +109,7 @@ class GlMeshPass {
   Vec3 eye_{0.0f};
   std::span<const Vec4> lights_;
   const void* frustum_ = nullptr;
+  float lowestReceiver_ = 0.0f;
 
   LitPrograms lit_;
   GlProgram depth_;

@@ -87,12 +87,18 @@ void GlModelPass::Release(GpuModel& m) {
 
 bool GlModelPass::Init(std::string& error) {
   // Models are rarer than shapes: their variants are compiled when first drawn.
-  if (!lit_.Init("#define MODEL\n", false, error) || !skyLit_.Init("#define MODEL\n#define SKY\n", false, error))
-    return false;
-  if (!depth_.Build(kModelDepthVertex, kDepthFragment, error)) return false;
-  depthViewProj_ = depth_.Location("uLightViewProj");
-  depth_.Use();
-  glUniform1i(depth_.Location("uPalette"), 2);
+  for (int rigid = 0; rigid < 2; ++rigid) {
+    std::string defines = rigid ? "#define MODEL\n#define RIGID\n" : "#define MODEL\n";
+    if (!lit_[rigid].Init(defines, false, error) || !skyLit_[rigid].Init(defines + "#define SKY\n", false, error))
+      return false;
+    GlProgram& depth = depth_[rigid];
+    if (!depth.Build(std::string("#version 330 core\n") + (rigid ? "#define RIGID\n" : "") + kModelDepthVertex,
+                     kDepthFragment, error))
+      return false;
+    depthViewProj_[rigid] = depth.Location("uLightViewProj");
+    depth.Use();
+    glUniform1i(depth.Location("uPalette"), 2);
+  }
   glUseProgram(0);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &paletteBuffer_);
@@ -118,6 +124,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
     const ModelNode& node = a.nodes[n];
     if (node.mesh < 0) continue;
     bool skinned = node.skin >= 0;
+    if (skinned) g.rigid = false;
     int base = 0;
     if (skinned) {
       int& b = skinBase[static_cast<size_t>(node.skin)];
@@ -159,6 +166,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
   }
   g.centre = vertices.empty() ? Vec3(0.0f) : (lo + hi) * 0.5f;
   g.radius = vertices.empty() ? 0.0f : glm::length(hi - lo) * 0.5f;
+  g.halfSize = vertices.empty() ? Vec3(0.0f) : (hi - lo) * 0.5f;
 
   // Parts: opaque materials first, so the shadow pass draws them as one range.
   g.textures.resize(a.images.size());
@@ -227,7 +235,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
 }
 
 void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask,
-                          const GlShadowMap* shadows, std::span<const Vec4> lights) {
+                          const GlShadowMap* shadows, std::span<const Vec4> lights, float lowestReceiver) {
   palette_.clear();
   instances_.clear();
   items_.clear();
@@ -235,12 +243,16 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
   ownEmission_.clear();
   for (auto& list : casterItems_) list.clear();
   stillItems_.clear();
+  farMovers_.clear();
+  nearMovers_.clear();
   still_.clear();
   // Each model is one caster at most: room for all of them once, so a window over busier ground does not
   // allocate mid-ride.
   if (size_t most = RenderScene::models().size(); still_.capacity() < most) {
     for (auto* list : {&still_, &stillDrawn_, &stillSorted_}) list->reserve(most * 2);
     stillItems_.reserve(most * 2);
+    farMovers_.reserve(most * 2);
+    nearMovers_.reserve(most * 2);
     for (auto& list : casterItems_) list.reserve(most * 2);
   }
   Frustum frustum(viewProj);
@@ -285,6 +297,16 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
       if ((flags & key::kShadowed) && shadows->NearMayShade(centre, radius, eye)) flags |= key::kNearShadow;
+      if (flags & key::kShadowed) {
+        // A still model's box at rest bounds it from below far closer than its sphere (a road piece's is
+        // metres wide); parts that move keep to the sphere.
+        Mat4 placed = follow * root;
+        float below = radius;
+        if (g.rigid && !IsMover(m))
+          below = std::fabs(placed[0].y) * g.halfSize.x + std::fabs(placed[1].y) * g.halfSize.y +
+                  std::fabs(placed[2].y) * g.halfSize.z;
+        lowestReceiver = std::min(lowestReceiver, centre.y - below);
+      }
       if (tinted) {
         tintedModels_.push_back({glm::length(centre - eye), instance, &g, m->tint, flags});
         continue;
@@ -305,11 +327,21 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
         stillItems_.push_back(caster);
         still_.push_back({m, PaletteHash(static_cast<size_t>(base), g.slots.size(), g.id)});
       } else {
-        casterItems_[1].push_back(caster);
+        farMovers_.push_back({caster, centre, radius});
       }
-      if (!beyond && shadows->MayCast(centre, radius, 0)) casterItems_[0].push_back(caster);
+      if (!beyond && shadows->MayCast(centre, radius, 0)) {
+        if (still) casterItems_[0].push_back(caster);
+        else nearMovers_.push_back({caster, centre, radius});
+      }
     }
   }
+  // A moving caster (the bike, its rider) is drawn into a cascade only where its shadow can be read from
+  // it: close to the camera only the near one is read, beyond the near reach only the far one. The calling
+  // thread would shade every triangle of it in each cascade.
+  for (const Mover& m : farMovers_)
+    if (!shadows->FarUnread(m.centre, m.radius, eye, lowestReceiver)) casterItems_[1].push_back(m.item);
+  for (const Mover& m : nearMovers_)
+    if (!shadows->NearUnread(m.centre, m.radius, eye, lowestReceiver)) casterItems_[0].push_back(m.item);
   stillChanged_ = still_ != stillDrawn_;
   if (stillChanged_) SortOutMovers();
 
@@ -403,12 +435,19 @@ void GlModelPass::SortOutMovers() {
 }
 
 void GlModelPass::DrawCasterBatches(const std::vector<Batch>& batches, const Mat4& lightViewProj) {
-  depth_.Use();
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
   glActiveTexture(GL_TEXTURE0);
-  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
+  for (int rigid = 0; rigid < 2; ++rigid) {
+    depth_[rigid].Use();
+    glUniformMatrix4fv(depthViewProj_[rigid], 1, GL_FALSE, &lightViewProj[0][0]);
+  }
+  int current = 1;  // the rigid program, used last above
   for (const Batch& b : batches) {
+    if (int rigid = b.model->rigid ? 1 : 0; rigid != current) {
+      current = rigid;
+      depth_[rigid].Use();
+    }
     glBindVertexArray(b.model->vao);
     BindInstances(b.first);
     glDrawElementsInstanced(GL_TRIANGLES, b.model->opaqueIndices, GL_UNSIGNED_INT, nullptr, b.count);
@@ -437,8 +476,8 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   };
   const std::vector<Batch>& batches = kind == Kind::Tinted ? tinted_ : batches_;
   if (std::none_of(batches.begin(), batches.end(), [&](const Batch& b) { return kindOf(b) == kind; })) return;
-  LitPrograms& programs = kind == Kind::Sky ? skyLit_ : lit_;
-  programs.Begin(frame);
+  std::array<LitPrograms, 2>& sets = kind == Kind::Sky ? skyLit_ : lit_;
+  for (LitPrograms& set : sets) set.Begin(frame);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
   glActiveTexture(GL_TEXTURE0);
@@ -467,6 +506,7 @@ void GlModelPass::Draw(Kind kind, const LitFrame& frame, TextureLibrary& texture
   for (const Batch& b : batches) {
     if (kindOf(b) != kind) continue;
     const Part& part = b.model->parts[static_cast<size_t>(b.part)];
+    LitPrograms& programs = sets[b.model->rigid ? 1 : 0];
     unsigned maps = (part.glowTexture ? lit::kGlowMap : 0u) | (part.surfaceTexture ? lit::kSurfaceMap : 0u);
     // Glowing sky shows its glow picture alone: its colour picture would be read for nothing.
     bool textured = part.texture && !(kind == Kind::Sky && part.glowTexture);

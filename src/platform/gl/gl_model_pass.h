@@ -36,9 +36,10 @@ class GlModelPass {
   // Gathers the models the camera sees and, with shadows, those that throw shadows into its map. lights:
   // the frame's point and spot lights as (position, range), in the lit shader's order.
   // eye: the camera's position, which sky models are kept centred on; hidden: the distance (m) beyond which
-  // nothing can be seen (the fog's).
+  // nothing can be seen (the fog's). lowestReceiver: the lowest bottom (m) of the other things this frame
+  // draws that receive the sun's shadow, +inf for none.
   void Collect(const Mat4& viewProj, const Vec3& eye, float hidden, int cullingMask, const GlShadowMap* shadows,
-               std::span<const Vec4> lights);
+               std::span<const Vec4> lights, float lowestReceiver);
   bool hasShadowCasters() const {
     return !casterBatches_[GlShadowMap::kCascades - 1].empty() || !stillBatches_.empty();
   }
@@ -84,7 +85,9 @@ class GlModelPass {
     std::vector<Slot> slots;
     std::vector<std::unique_ptr<GlTexture>> textures;  // by image, made when a material uses one
     Vec3 centre{0.0f};  // of the model at rest, in its root's space
+    Vec3 halfSize{0.0f};  // of its box at rest, metres
     float radius = 0.0f;
+    bool rigid = true;  // no skinned mesh: each vertex follows one node (the RIGID programs)
   };
   struct Instance {
     float paletteBase;
@@ -111,6 +114,13 @@ class GlModelPass {
     std::uint64_t flags;
   };
 
+  // A moving caster of a cascade, kept until the frame's lowest receiver is known.
+  struct Mover {
+    Item item;
+    Vec3 centre;  // of its bounding sphere, metres
+    float radius;
+  };
+
   struct Still {
     const Model* model;
     std::uint64_t hash;  // of its palette entries and asset
@@ -128,9 +138,10 @@ class GlModelPass {
   void Draw(Kind kind, const LitFrame& frame, TextureLibrary& textures);
   static void Release(GpuModel& model);
 
-  LitPrograms lit_, skyLit_;
-  GlProgram depth_;
-  GLint depthViewProj_ = -1;
+  // By whether the model is rigid (index 1) or skinned.
+  std::array<LitPrograms, 2> lit_, skyLit_;
+  std::array<GlProgram, 2> depth_;
+  std::array<GLint, 2> depthViewProj_{-1, -1};
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint paletteBuffer_ = 0, paletteTexture_ = 0;
@@ -147,6 +158,7 @@ class GlModelPass {
   std::vector<TintedModel> tintedModels_;
   std::vector<Batch> tinted_;  // one per part of each see-through model, farthest model first
   std::array<std::vector<Batch>, GlShadowMap::kCascades> casterBatches_;
+  std::vector<Mover> farMovers_, nearMovers_;
   std::vector<Item> stillItems_;
   std::vector<Batch> stillBatches_;
   std::vector<Still> still_, stillDrawn_, stillSorted_;  // this frame's, those in the still picture, a scratch copy

@@ -259,7 +259,8 @@ void GlRenderer::DrawCamera(Camera& camera, bool lastCamera) {
   // Fog of exp(-(density * d)^2) leaves under 2% of a thing's colour beyond 1.98 / density.
   float hidden = settings.fog && settings.fogDensity > 0.0f ? 1.98f / settings.fogDensity : camera.farClipPlane;
   models_.Collect(viewProj, eye, std::min(hidden, camera.farClipPlane), camera.cullingMask, shadows ? &shadowMap_ : nullptr,
-                  std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)));
+                  std::span<const Vec4>(lightSpheres_.data(), static_cast<size_t>(lit.lightCount)),
+                  meshes_.lowestReceiver());
   // An empty map would only cost its clear.
   shadows = shadows && (meshes_.hasShadowCasters() || models_.hasShadowCasters());
   if (shadows) {

@@ -33,9 +33,13 @@ layout(location = 3) in vec4 aColor;
 #ifdef MODEL
 // A model's vertex is placed by up to four matrices of the frame's palette (a rigid part's one node, or a
 // skin's joints), found from the instance's first entry; the weights add up to 1.
+// RIGID: a model without skins, whose every vertex follows its one node, fetches that matrix alone (a
+// software rasteriser fetches all four and weighs them for every vertex otherwise).
 layout(location = 5) in float iPaletteBase;
 layout(location = 6) in uvec4 aJoints;
+#ifndef RIGID
 layout(location = 7) in vec4 aWeights;
+#endif
 uniform samplerBuffer uPalette;
 mat4 PaletteMatrix(uint i) {
   int at = int(i) * 4;
@@ -88,8 +92,12 @@ flat out uint vLightMask;
 void main() {
 #ifdef MODEL
   uint base = uint(iPaletteBase);
+#ifdef RIGID
+  mat4 model = PaletteMatrix(base + aJoints.x);
+#else
   mat4 model = PaletteMatrix(base + aJoints.x) * aWeights.x + PaletteMatrix(base + aJoints.y) * aWeights.y +
                PaletteMatrix(base + aJoints.z) * aWeights.z + PaletteMatrix(base + aJoints.w) * aWeights.w;
+#endif
   vec3 n = normalize(mat3(model) * aNormal);
 #else
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -285,11 +293,12 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
 )";
 
-const char* const kModelDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kModelDepthVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 5) in float iPaletteBase;
 layout(location = 6) in uvec4 aJoints;
+#ifndef RIGID
 layout(location = 7) in vec4 aWeights;
+#endif
 uniform mat4 uLightViewProj;
 uniform samplerBuffer uPalette;
 mat4 PaletteMatrix(uint i) {
@@ -299,8 +308,12 @@ mat4 PaletteMatrix(uint i) {
 }
 void main() {
   uint base = uint(iPaletteBase);
+#ifdef RIGID
+  mat4 model = PaletteMatrix(base + aJoints.x);
+#else
   mat4 model = PaletteMatrix(base + aJoints.x) * aWeights.x + PaletteMatrix(base + aJoints.y) * aWeights.y +
                PaletteMatrix(base + aJoints.z) * aWeights.z + PaletteMatrix(base + aJoints.w) * aWeights.w;
+#endif
   gl_Position = uLightViewProj * model * vec4(aPosition, 1.0);
 }
 )";

@@ -45,7 +45,8 @@ std::string LitPrelude(unsigned features);
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;
-extern const char* const kModelDepthVertex;  // a model placed by its palette (see MODEL in the lit shader)
+// A model placed by its palette (see MODEL and RIGID in the lit shader), without its #version line.
+extern const char* const kModelDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

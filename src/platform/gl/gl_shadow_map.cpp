@@ -57,6 +57,7 @@ bool GlShadowMap::Init() {
 }
 
 void GlShadowMap::FitCascade(Cascade& c, int index, const Vec3& centre, float radius, const Vec3& towardsSun) {
+  c.towardsSun = towardsSun;
   c.halfExtent = radius;
   c.depthRange = 2.0f * radius + kCasterReach;
 
@@ -110,6 +111,32 @@ bool GlShadowMap::MayCast(const Vec3& centre, float radius, int cascade) const {
   Vec3 p = Vec3(c.lightView * Vec4(centre, 1.0f));
   return std::fabs(p.x) <= c.halfExtent + radius && std::fabs(p.y) <= c.halfExtent + radius && -p.z + radius >= 0.0f &&
          -p.z - radius <= c.depthRange;
+}
+
+bool GlShadowMap::Sweep(int cascade, const Vec3& centre, float radius, const Vec3& eye, float floor,
+                        float& nearest, float& farthest) const {
+  const Cascade& c = cascades_[static_cast<size_t>(cascade)];
+  // A low sun throws long shadows, which leave any reach.
+  constexpr float kLowestSun = 0.1f;
+  if (c.towardsSun.y < kLowestSun) return false;
+  // The picture is read filtered, up to two texels either side, so a shadow reaches that much wider.
+  float reach = radius + 2.0f * (2.0f * c.halfExtent / static_cast<float>(kCascadeSize));
+  Vec3 start = centre - eye;
+  Vec3 along = -c.towardsSun * (std::max(centre.y + reach - floor, 0.0f) / c.towardsSun.y);
+  float t = glm::dot(along, along) > 0.0f ? std::clamp(-glm::dot(start, along) / glm::dot(along, along), 0.0f, 1.0f) : 0.0f;
+  nearest = std::max(glm::length(start + along * t) - reach, 0.0f);
+  farthest = std::max(glm::length(start), glm::length(start + along)) + reach;
+  return true;
+}
+
+bool GlShadowMap::FarUnread(const Vec3& centre, float radius, const Vec3& eye, float floor) const {
+  float nearest = 0.0f, farthest = 0.0f;
+  return Sweep(kCascades - 1, centre, radius, eye, floor, nearest, farthest) && farthest < nearReach_ - kNearMargin;
+}
+
+bool GlShadowMap::NearUnread(const Vec3& centre, float radius, const Vec3& eye, float floor) const {
+  float nearest = 0.0f, farthest = 0.0f;
+  return Sweep(0, centre, radius, eye, floor, nearest, farthest) && nearest > nearReach_ + kNearMargin;
 }
 
 void GlShadowMap::BeginStillPass() {

@@ -51,6 +51,11 @@ class GlShadowMap {
   bool NearMayShade(const Vec3& centre, float radius, const Vec3& eye) const {
     return glm::length(centre - eye) - radius < nearReach_ + kNearMargin;
   }
+  // Whether no receiver can read a caster's shadow from the far (the near) cascade: its bounding sphere,
+  // swept away from the sun down to floor (the lowest receiver's bottom, metres), lies wholly where the lit
+  // shader, seen from eye, reads the other one.
+  bool FarUnread(const Vec3& centre, float radius, const Vec3& eye, float floor) const;
+  bool NearUnread(const Vec3& centre, float radius, const Vec3& eye, float floor) const;
   GLuint texture() const { return texture_; }
 
  private:
@@ -58,11 +63,15 @@ class GlShadowMap {
     Mat4 lightView{1.0f};
     Mat4 lightViewProj{1.0f};
     Mat4 shadowMatrix{1.0f};
+    Vec3 towardsSun{0.0f, 1.0f, 0.0f};
     float halfExtent = 1.0f;
     float depthRange = 1.0f;
   };
   void FitCascade(Cascade& c, int index, const Vec3& centre, float radius, const Vec3& towardsSun);
   void SetCasterState() const;
+  // The nearest and farthest any point of that sweep comes to eye (metres); cascade: whose sun and texels.
+  bool Sweep(int cascade, const Vec3& centre, float radius, const Vec3& eye, float floor, float& nearest,
+             float& farthest) const;
 
   GLuint texture_ = 0;
   GLuint framebuffer_ = 0;

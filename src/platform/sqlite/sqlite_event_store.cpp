@@ -13,21 +13,18 @@
 #include "platform/desktop/http_get.h"
 #include "platform/engine.h"
 #include "platform/post_queue.h"
+#include "platform/wall_clock.h"
 
 namespace engine {
 namespace {
 
 using Ordered = nlohmann::ordered_json;
 
-constexpr const char* kSchema =
+constexpr const char* kEventsSchema =
     "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, time REAL NOT NULL, "
     "name TEXT NOT NULL, parameters TEXT NOT NULL, user_properties TEXT NOT NULL, user_id TEXT NOT NULL, "
     "sent INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE IF NOT EXISTS user_properties(name TEXT PRIMARY KEY, value TEXT NOT NULL);";
-
-double WallNow() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 std::string Column(sqlite3_stmt* s, int i) {
   const unsigned char* text = sqlite3_column_text(s, i);
@@ -88,13 +85,13 @@ class SqliteEventStore final : public AnalyticsClient {
     for (const auto& [name, value] : properties_) properties[name] = value;
     std::string p = Dump(parameters), u = Dump(properties);
     sqlite3_reset(insert_);
-    sqlite3_bind_double(insert_, 1, WallNow());
+    sqlite3_bind_double(insert_, 1, WallClockSeconds());
     sqlite3_bind_text(insert_, 2, event.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert_, 3, p.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert_, 4, u.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert_, 5, userId_.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(insert_) != SQLITE_DONE) Log(std::string("analytics: an event was not stored: ") + sqlite3_errmsg(db_));
-    if (collector_ && WallNow() - lastFlush_ >= settings_.flushSeconds) Flush();
+    if (collector_ && WallClockSeconds() - lastFlush_ >= settings_.flushSeconds) Flush();
   }
 
   void SetUserProperty(const std::string& name, const std::string& value) override {
@@ -112,7 +109,7 @@ class SqliteEventStore final : public AnalyticsClient {
   // Sends the oldest unsent events, one batch at a time.
   void Flush() {
     if (!collector_ || inFlight_) return;
-    lastFlush_ = WallNow();
+    lastFlush_ = WallClockSeconds();
     Ordered batch = Ordered::array();
     std::vector<long long> seqs;
     sqlite3_stmt* s = nullptr;
@@ -202,7 +199,7 @@ sqlite3* Open(const std::string& file, int flags, std::string& error) {
 std::unique_ptr<AnalyticsClient> MakeDesktopAnalytics(EventStoreSettings settings, PostQueue& queue) {
   std::string error;
   sqlite3* db = Open(settings.databaseFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
-  if (db && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (db && sqlite3_exec(db, kEventsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = settings.databaseFile + ": " + sqlite3_errmsg(db);
     sqlite3_close(db);
     db = nullptr;

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+constexpr const char* kPrefsSchema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
 
 enum class Health { Sound, Damaged, Unusable };
 
@@ -80,7 +80,7 @@ Health Check(sqlite3* db, std::string& why) {
 bool Prepare(sqlite3* db, std::string& why) {
   char* error = nullptr;
   // WAL with synchronous=FULL: each committed write survives a crash or power cut.
-  std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + kSchema;
+  std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + kPrefsSchema;
   if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
   why = error ? error : "unknown error";
   sqlite3_free(error);
