@@ -21,6 +21,15 @@ class BikeAnimationTest : public testing_support::RiderFixture {
     riderBike().SetGravity(false);
     StepPhysics(1);  // the controller's last rotation move is used up
   }
+
+  // A wall square across the bike's heading, 1 m ahead of the rider's obstacle ray.
+  engine::GameObject& WallAhead() {
+    auto wall = AddObjects(R"({"objects":[{"name":"Wall","layer":"Track","components":[
+        {"type":"BoxCollider","size":[3,3,0.2]}]}]})");
+    wall[0]->transform().SetPositionAndRotation(
+        rider().eventPoint->position() + riderBike().transform().forward() * 1.0f, riderBike().transform().rotation());
+    return *wall[0];
+  }
 };
 
 TEST_F(BikeAnimationTest, SeatedRiderHoldsTheGripsAndRestsOnThePegsAndRegistersHimself) {
@@ -151,19 +160,15 @@ TEST_F(BikeAnimationTest, ObstacleThrowsTheRiderOnlyStrictlyAboveFiftyAndNeverFo
     ASSERT_TRUE(SpawnRider());
     StepSeconds(0.5);
     HoldBike();
-    engine::Transform& from = *rider().eventPoint;
-    auto wall = AddObjects(R"({"objects":[{"name":"Wall","layer":"Track","components":[
-        {"type":"BoxCollider","size":[3,3,0.2]}]}]})");
-    wall[0]->transform().SetPositionAndRotation(from.position() + riderBike().transform().forward() * 1.0f,
-                                                riderBike().transform().rotation());
-    if (c.onBike) wall[0]->transform().SetParent(&riderBike().transform(), true);
+    engine::GameObject& wall = WallAhead();
+    if (c.onBike) wall.transform().SetParent(&riderBike().transform(), true);
     riderBike().speed = c.speed;
     StepPhysics(2);
     EXPECT_EQ(riderBike().crash, c.thrown) << c.speed << " on bike " << c.onBike;
     EXPECT_EQ(rider().transform().parent() == nullptr, c.thrown) << c.speed;
     EXPECT_EQ(RagdollLive(), c.thrown) << c.speed;
     EXPECT_EQ(animator().enabled(), !c.thrown) << c.speed;
-    engine::Destroy(wall[0]);
+    engine::Destroy(&wall);
   }
 }
 
@@ -174,11 +179,7 @@ TEST_F(BikeAnimationTest, ASecondObstacleHitRestartsTheRestTimeWithoutResettingT
   ASSERT_TRUE(SpawnRider());
   StepSeconds(0.5);
   HoldBike();
-  engine::Transform& from = *rider().eventPoint;
-  auto wall = AddObjects(R"({"objects":[{"name":"Wall","layer":"Track","components":[
-      {"type":"BoxCollider","size":[3,3,0.2]}]}]})");
-  wall[0]->transform().SetPositionAndRotation(from.position() + riderBike().transform().forward() * 1.0f,
-                                              riderBike().transform().rotation());
+  WallAhead();
   riderBike().speed = 60.0f;
   StepPhysics(1);
   ASSERT_TRUE(RagdollLive());
