@@ -170,6 +170,7 @@ struct PhysicsWorld::Impl {
   physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies and their ancestors, within one pass
   std::vector<const Transform*> memoCovered;  // what poseMemo covers this pass, kept for its capacity
   std::vector<physics_detail::BodyData*> memoBodies;  // their bodies
+  unsigned poseListsAt = ~0u;  // the jointsVersion the lists were last taken at, ~0u: taken from stale groups
   // The jointed groups (bodies, and a group label each; then group after group, each starting at its
   // flightStarts entry), as found at jointsVersion groupsFound, and the group being carried.
   std::vector<physics_detail::BodyData*> flightBodies, flightOrder, flight;
@@ -223,6 +224,7 @@ struct PhysicsWorld::Impl {
   // A ragdoll's limbs (jointed bodies below other transforms) have their world poses from poseMemo.
   static bool InPoseMemo(const physics_detail::BodyData& b);
   void BeginPosePass();
+  void NextPosePass();  // the same lists again, later in the step, when they still hold
   bool CarriedWithLimbAbove(const physics_detail::BodyData& b, size_t covered) const;
   void SyncOut();
   void CollectContacts();
