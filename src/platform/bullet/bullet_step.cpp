@@ -397,15 +397,18 @@ void PhysicsWorld::Impl::NextPosePass() {
 }
 
 // A limb carried with the limb it hangs from (bullet_flight.cpp) keeps its pose relative to it, so its
-// local pose, as last written, still holds; unless code moved it since.
+// local pose, as last written, still holds; unless code moved it since (WrittenPoseHolds).
 bool PhysicsWorld::Impl::CarriedWithLimbAbove(const BodyData& b, size_t covered) const {
   if (!b.carried) return false;
   int above = poseMemo.CoveredAbove(covered);
   if (above < 0) return false;
   const BodyData& limb = *memoBodies[static_cast<size_t>(above)];
+  return limb.carried && limb.carrier == b.carrier;
+}
+
+bool PhysicsWorld::Impl::WrittenPoseHolds(const BodyData& b) {
   const Transform& t = b.component->transform();
-  return limb.carried && limb.carrier == b.carrier && t.localPosition() == b.writtenPosition &&
-         t.localRotation() == b.writtenRotation;
+  return t.localPosition() == b.writtenPosition && t.localRotation() == b.writtenRotation;
 }
 
 void PhysicsWorld::Impl::SyncOut() {
@@ -426,6 +429,8 @@ void PhysicsWorld::Impl::SyncOut() {
       b.BodyToObject(p, q);
     }
     Transform& t = b.component->transform();
+    // Its written pose holds here: ReadChanges took in any move by code, and within the step nothing but
+    // this pass writes a limb's Transform.
     if (inMemo && CarriedWithLimbAbove(b, covered - 1)) {
       b.component->RecordStepEnd(p, q);
       continue;

@@ -226,6 +226,7 @@ struct PhysicsWorld::Impl {
   void BeginPosePass();
   void NextPosePass();  // the same lists again, later in the step, when they still hold
   bool CarriedWithLimbAbove(const physics_detail::BodyData& b, size_t covered) const;
+  static bool WrittenPoseHolds(const physics_detail::BodyData& b);  // its Transform not moved by code since
   void SyncOut();
   void CollectContacts();
   void Deliver();
