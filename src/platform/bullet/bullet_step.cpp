@@ -406,11 +406,6 @@ bool PhysicsWorld::Impl::CarriedWithLimbAbove(const BodyData& b, size_t covered)
   return limb.carried && limb.carrier == b.carrier;
 }
 
-bool PhysicsWorld::Impl::WrittenPoseHolds(const BodyData& b) {
-  const Transform& t = b.component->transform();
-  return t.localPosition() == b.writtenPosition && t.localRotation() == b.writtenRotation;
-}
-
 void PhysicsWorld::Impl::SyncOut() {
   NextPosePass();
   size_t covered = 0;  // the memo's index of the next body it covers

@@ -226,7 +226,11 @@ struct PhysicsWorld::Impl {
   void BeginPosePass();
   void NextPosePass();  // the same lists again, later in the step, when they still hold
   bool CarriedWithLimbAbove(const physics_detail::BodyData& b, size_t covered) const;
-  static bool WrittenPoseHolds(const physics_detail::BodyData& b);  // its Transform not moved by code since
+  // Its Transform not moved by code since it was last written or read.
+  static bool WrittenPoseHolds(const physics_detail::BodyData& b) {
+    const Transform& t = b.component->transform();
+    return t.localPosition() == b.writtenPosition && t.localRotation() == b.writtenRotation;
+  }
   void SyncOut();
   void CollectContacts();
   void Deliver();
