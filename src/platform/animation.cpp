@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/fields.h"
 #include "platform/mathf.h"
@@ -146,10 +147,73 @@ void MixPrepared(const ModelAnimation& clip, const ClipCursor& cursor, std::span
   }
 }
 
+// Slerp and Blend above, four lanes at once; lanes mixed the long way round go one by one as there.
+Quatx4 SlerpLanes(const Quatx4& a, const Quatx4& b, float t, Mask4 lanes) {
+  constexpr float kNearlySame = 0.998f;
+  Float4 d = Dotx4(a, b);
+  Quatx4 to = NegateWhere(d < 0.0f, b);
+  Quatx4 q = Normalizex4(a + (to - a) * Splat4(t));
+  Mask4 far = lanes & ~(Abs4(d) > kNearlySame);
+  if (AnyLane(far))
+    for (int i = 0; i < 4; ++i)
+      if (far[i]) Put(q, i, FarSlerp(LaneOf(a, i), LaneOf(b, i), t));
+  return q;
+}
+Quatx4 BlendLanes(const Quatx4& a, const Quatx4& b, float t) {
+  Quatx4 to = NegateWhere(Dotx4(a, b) < 0.0f, b);
+  return Normalizex4(a + (to - a) * Splat4(t));
+}
+
+// A channel no block samples, mixed in as MixPrepared or a fresh search would; its rotation is kept in the
+// lanes.
+void MixOne(NodePose& p, Quatx4& turns, int lane, Path path, const Vec4& v, float w) {
+  if (path != Path::Rotation) {
+    Mix(p, path, v, w);
+    return;
+  }
+  NodePose turned;
+  turned.rotation = LaneOf(turns, lane);
+  Mix(turned, path, v, w);
+  Put(turns, lane, turned.rotation);
+}
+
+// The blocks of a prepared clip, their timelines located.
+void MixBlocks(const ClipCursor& cursor, std::span<Quatx4> turns, float w, std::span<std::uint8_t> touched) {
+  const bool whole = w >= 1.0f;
+  for (const ClipCursor::TurnBlock& b : cursor.blocks) {
+    if (b.group >= turns.size()) continue;
+    const Quatx4* keys = cursor.turnKeys.data() + b.keys;
+    Quatx4 q;
+    if (b.timeline == ClipCursor::kSteady) {
+      q = keys[0];
+    } else {
+      const ClipCursor::Timeline& line = cursor.timelines[b.timeline];
+      q = keys[line.at];
+      if (line.next != line.at) q = Selectx4(b.held, q, SlerpLanes(q, keys[line.next], line.share, b.lanes & ~b.held));
+    }
+    Quatx4& p = turns[b.group];
+    p = Selectx4(b.lanes, whole ? q : BlendLanes(p, q, w), p);
+    const size_t first = size_t{b.group} * 4;
+    if (first + 4 <= touched.size()) {
+      std::uint32_t flags;
+      std::memcpy(&flags, touched.data() + first, 4);
+      flags |= b.marks;
+      std::memcpy(touched.data() + first, &flags, 4);
+    } else {
+      for (size_t i = 0; i < 4; ++i)
+        if (b.lanes[i] && first + i < touched.size()) touched[first + i] = 1;
+    }
+  }
+}
+
 }  // namespace
 
 void ClipCursor::Prepare(const ModelAnimation& clip) {
   timelines.clear();
+  blocks.clear();
+  turnKeys.clear();
+  inBlock.clear();
+  unblocked.clear();
   timelineOf.assign(clip.channels.size(), kSteady);
   kindOf.assign(clip.channels.size(), kNothing);
   for (size_t i = 0; i < clip.channels.size(); ++i) {
@@ -170,6 +234,71 @@ void ClipCursor::Prepare(const ModelAnimation& clip) {
     if (line == timelines.size()) timelines.push_back(Timeline{static_cast<std::uint16_t>(i)});
     timelineOf[i] = static_cast<std::uint16_t>(line);
   }
+  PrepareBlocks(clip);
+}
+
+// A rotation goes into a block when it is the first the clip gives its node (a later one for the same node
+// is mixed after it, as the clip orders them), its keys are read straight (a linear turn or a held value)
+// and there are as many values as keys. Turns on one timeline share blocks; held values join any block of
+// their nodes, or one of their own.
+void ClipCursor::PrepareBlocks(const ModelAnimation& clip) {
+  blocks.clear();
+  turnKeys.clear();
+  inBlock.assign(clip.channels.size(), 0);
+  constexpr size_t kMostGroups = 0xffffu;
+  std::vector<std::uint8_t> turned;  // per node: some earlier channel rotates it
+  auto firstTurn = [&](const AnimationChannel& c) {
+    size_t node = static_cast<size_t>(c.node);
+    if (c.node < 0 || node / 4 >= kMostGroups) return false;
+    if (node >= turned.size()) turned.resize(node + 1, 0);
+    bool first = !turned[node];
+    turned[node] = 1;
+    return first;
+  };
+  auto blockFor = [&](std::uint16_t timeline, std::uint16_t group, size_t keys) -> TurnBlock& {
+    for (TurnBlock& b : blocks)
+      if (b.timeline == timeline && b.group == group) return b;
+    blocks.push_back(TurnBlock{timeline, group, Mask4{}, Mask4{}, static_cast<std::uint32_t>(turnKeys.size())});
+    turnKeys.resize(turnKeys.size() + keys, Quatx4{});
+    return blocks.back();
+  };
+  auto timelineKeys = [&](std::uint16_t line) { return clip.channels[timelines[line].channel].times.size(); };
+  std::vector<size_t> held;
+  for (size_t i = 0; i < clip.channels.size(); ++i) {
+    const AnimationChannel& c = clip.channels[i];
+    if (c.path != Path::Rotation || kindOf[i] == kNothing || !firstTurn(c)) continue;
+    if (kindOf[i] == kHeld && !c.values.empty()) held.push_back(i);
+    if (kindOf[i] != kTurn || c.values.size() < c.times.size()) continue;
+    size_t node = static_cast<size_t>(c.node);
+    TurnBlock& b = blockFor(timelineOf[i], static_cast<std::uint16_t>(node / 4), timelineKeys(timelineOf[i]));
+    int lane = static_cast<int>(node % 4);
+    b.lanes[lane] = -1;
+    for (size_t k = 0; k < c.times.size(); ++k) Put(turnKeys[b.keys + k], lane, AsQuat(c.values[k]));
+    inBlock[i] = 1;
+  }
+  for (size_t i : held) {
+    const AnimationChannel& c = clip.channels[i];
+    size_t node = static_cast<size_t>(c.node);
+    auto group = static_cast<std::uint16_t>(node / 4);
+    int lane = static_cast<int>(node % 4);
+    TurnBlock* b = nullptr;
+    for (TurnBlock& x : blocks)
+      if (x.group == group && !x.lanes[lane]) b = &x;
+    if (!b) b = &blockFor(kSteady, group, 1);
+    size_t keys = b->timeline == kSteady ? 1 : timelineKeys(b->timeline);
+    b->lanes[lane] = -1;
+    b->held[lane] = -1;
+    for (size_t k = 0; k < keys; ++k) Put(turnKeys[b->keys + k], lane, AsQuat(c.values.front()));
+    inBlock[i] = 1;
+  }
+  for (TurnBlock& b : blocks) {
+    std::uint8_t bytes[4];
+    for (int lane = 0; lane < 4; ++lane) bytes[lane] = b.lanes[lane] ? 1 : 0;
+    std::memcpy(&b.marks, bytes, 4);
+  }
+  unblocked.clear();
+  for (size_t i = 0; i < clip.channels.size(); ++i)
+    if (!inBlock[i] && kindOf[i] != kNothing) unblocked.push_back(static_cast<std::uint16_t>(i));
 }
 
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight,
@@ -191,6 +320,36 @@ void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose
   }
 }
 
+void SampleClipLanes(const ModelAnimation& clip, float time, std::span<NodePose> pose, std::span<Quatx4> turns,
+                     float weight, std::span<std::uint8_t> touched, ClipCursor* cursor) {
+  float w = mathf::Clamp01(weight);
+  if (w <= 0.0f) return;
+  const bool prepared = cursor && cursor->timelineOf.size() == clip.channels.size() &&
+                        cursor->kindOf.size() == clip.channels.size() &&
+                        cursor->inBlock.size() == clip.channels.size() && clip.channels.size() <= ClipCursor::kSteady;
+  if (prepared) {
+    for (ClipCursor::Timeline& line : cursor->timelines) Locate(line, clip.channels[line.channel].times, time, true);
+    MixBlocks(*cursor, turns, w, touched);
+  }
+  const size_t count = prepared ? cursor->unblocked.size() : clip.channels.size();
+  for (size_t n = 0; n < count; ++n) {
+    const size_t i = prepared ? cursor->unblocked[n] : n;
+    const AnimationChannel& c = clip.channels[i];
+    const size_t node = static_cast<size_t>(c.node);  // a negative node wraps past every pose
+    if (node >= pose.size() || c.times.empty()) continue;
+    Vec4 v;
+    if (prepared) {
+      v = cursor->kindOf[i] == kHeld ? c.values.front() : SampleChannel(c, cursor->timelines[cursor->timelineOf[i]]);
+    } else {
+      ClipCursor::Timeline alone;
+      Locate(alone, c.times, time, false);
+      v = SampleChannel(c, alone);
+    }
+    MixOne(pose[node], turns[node / 4], static_cast<int>(node % 4), c.path, v, w);
+    if (node < touched.size()) touched[node] = 1;
+  }
+}
+
 // ---- Animation -------------------------------------------------------------------------------------------
 
 Animation::Layer* Animation::At(int layer) {
@@ -207,7 +366,11 @@ bool Animation::Bind() {
   model_ = m;
   pose_.clear();
   for (const ModelNode& n : m->asset()->nodes) pose_.push_back(NodePose{n.translation, n.rotation, n.scale});
-  touched_.assign(m->asset()->nodes.size(), 0);
+  const Quatx4 identity{Splat4(1.0f), Splat4(0.0f), Splat4(0.0f), Splat4(0.0f)};
+  restTurns_.assign((pose_.size() + 3) / 4, identity);
+  for (size_t i = 0; i < pose_.size(); ++i) Put(restTurns_[i / 4], static_cast<int>(i % 4), pose_[i].rotation);
+  turns_ = restTurns_;
+  touched_.assign(restTurns_.size() * 4, 0);  // whole groups: a block marks its four at once
   return true;
 }
 
@@ -281,14 +444,17 @@ void Animation::Evaluate(float dt) {
     pose_[i] = NodePose{n.translation, n.rotation, n.scale};
     touched_[i] = 0;
   }
+  std::copy(restTurns_.begin(), restTurns_.end(), turns_.begin());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const Layer& l = layers_[i];
     if (l.clip >= 0 && l.weight > 0.0f)
-      SampleClip(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, l.weight, touched_, &cursors_[i]);
+      SampleClipLanes(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, turns_, l.weight, touched_,
+                      &cursors_[i]);
   }
   const Model& model = *model_;
   for (size_t i = 0; i < pose_.size(); ++i) {
     if (!touched_[i]) continue;
+    pose_[i].rotation = LaneOf(turns_[i / 4], static_cast<int>(i % 4));
     Transform* t = model.node(static_cast<int>(i));
     if (!t) continue;
     t->setLocalPosition(pose_[i].position);

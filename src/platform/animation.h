@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/float4.h"
 #include "platform/model.h"
 #include "platform/scene.h"
 
@@ -42,8 +43,25 @@ struct ClipCursor {
   std::vector<Timeline> timelines;
   std::vector<std::uint16_t> timelineOf;  // per channel: index into timelines, or kSteady
   std::vector<std::uint8_t> kindOf;       // per channel: how it is read (none, held, a turn, other)
+  // The clip's rotations four nodes at a time, nodes 4 * group .. 4 * group + 3 of the asset in the lanes:
+  // each block's keys hold its lanes' values side by side, so a frame mixes four turns with each product.
+  struct TurnBlock {
+    std::uint16_t timeline = kSteady;  // kSteady: every lane holds one value
+    std::uint16_t group = 0;
+    Mask4 lanes{};  // the lanes the clip turns
+    Mask4 held{};   // those that keep one value, taken as it is rather than mixed between keys
+    std::uint32_t keys = 0;  // index into turnKeys of the block's first key (one per key of its timeline)
+    std::uint32_t marks = 0;  // the lanes as touched flags, a byte of 1 per lane, as they lie in memory
+  };
+  std::vector<TurnBlock> blocks;
+  std::vector<Quatx4> turnKeys;
+  std::vector<std::uint8_t> inBlock;  // per channel: 1 when a block samples it
+  std::vector<std::uint16_t> unblocked;  // the channels no block samples and that write something, in order
   // Made once when a clip starts playing.
   void Prepare(const ModelAnimation& clip);
+
+ private:
+  void PrepareBlocks(const ModelAnimation& clip);
 };
 
 // Samples clip at time seconds (clamped to the clip's keys) and mixes it into pose by weight (0..1), only on
@@ -52,6 +70,12 @@ struct ClipCursor {
 // must be prepared for this clip; without one every channel's key is searched for afresh.
 void SampleClip(const ModelAnimation& clip, float time, std::span<NodePose> pose, float weight = 1.0f,
                 std::span<std::uint8_t> touched = {}, ClipCursor* cursor = nullptr);
+
+// SampleClip for a pose whose rotations are kept four nodes to a Float4 lane (turns[n / 4], lane n % 4, and
+// the rotations in pose unused): the same results, with a prepared clip's rotations sampled and mixed four at
+// a time. turns must cover the nodes of pose.
+void SampleClipLanes(const ModelAnimation& clip, float time, std::span<NodePose> pose, std::span<Quatx4> turns,
+                     float weight = 1.0f, std::span<std::uint8_t> touched = {}, ClipCursor* cursor = nullptr);
 
 enum class WrapMode { Loop, Once };
 
@@ -134,6 +158,7 @@ class Animation : public Component {
   std::vector<Ref<Component>> seenComponents_;  // Refs: a component made where a destroyed one was is new
   std::vector<std::pair<Component*, PoseModifier*>> modifiers_;
   std::vector<NodePose> pose_;
+  std::vector<Quatx4> turns_, restTurns_;  // the pose's rotations four nodes to a lane, and the rest pose's
   std::vector<std::uint8_t> touched_;
 };
 

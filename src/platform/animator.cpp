@@ -7,6 +7,7 @@
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/two_bone_ik.h"
+#include "platform/two_bone_ik_lanes.h"
 
 namespace engine {
 
@@ -186,19 +187,55 @@ void Animator::WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
   rotation = w.rotation;
 }
 
+namespace {
+// Limbs that share a bone bend one after the other, each from where the one before left it.
+bool ShareBones(const std::array<TwoBoneIKLimb, 4>& limbs) {
+  for (size_t i = 0; i < limbs.size(); ++i) {
+    if (!limbs[i].upper) continue;
+    for (size_t j = i + 1; j < limbs.size(); ++j) {
+      if (!limbs[j].upper) continue;
+      for (const Transform* x : {limbs[i].upper, limbs[i].lower, limbs[i].end})
+        if (x == limbs[j].upper || x == limbs[j].lower || x == limbs[j].end) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 void Animator::ModifyPose(Animation& /*animation*/) {
   worldPoses_.clear();
   poseSlots_.fill(0);
   if (listener_) listener_->OnAnimatorIK(0);
-  for (AvatarIKGoal g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
+  // The four limbs bend together, one a lane; their parents' poses are composed first, as no limb moves
+  // another's ancestors.
+  std::array<TwoBoneIKLimb, 4> limbs{};
+  bool any = false;
+  for (AvatarIKGoal g :
+       {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-    const WorldPose parent = PoseOf(upper->parent());
-    SolveTwoBoneIK(parent.position, parent.rotation, *upper, *lower, *end, goal.position, goal.positionWeight,
-                   goal.rotation, goal.rotationWeight);
+    const WorldPose& parent = PoseOf(upper->parent());
+    TwoBoneIKLimb& limb = limbs[Index(g)];
+    limb = {upper, lower, end, parent.position, parent.rotation};
+    limb.target = goal.position;
+    limb.weight = goal.positionWeight;
+    limb.endRotation = goal.rotation;
+    limb.rotationWeight = goal.rotationWeight;
+    any = true;
+  }
+  if (!any) return;
+  if (!ShareBones(limbs)) {
+    SolveTwoBoneIKLanes(limbs);
+    return;
+  }
+  for (const TwoBoneIKLimb& l : limbs) {
+    if (!l.upper) continue;
+    const WorldPose parent = PoseOf(l.upper->parent());
+    SolveTwoBoneIK(parent.position, parent.rotation, *l.upper, *l.lower, *l.end, l.target, l.weight, l.endRotation,
+                   l.rotationWeight);
   }
 }
 
