@@ -51,7 +51,8 @@ void PartJointsOf(PhysicsWorld::Impl& w, const btRigidBody* body) {
 void PhysicsWorld::Impl::HurryJointedBodiesToSleep(float h) {
   hurried.clear();
   for (JointData* j : joints) {
-    if (!j->constraint) continue;
+    // A parked joint's bodies are carried, out of Bullet's simulation: it counts no steps for them.
+    if (!j->constraint || j->parked) continue;
     btTypedConstraint& c = *j->constraint;
     for (btRigidBody* body : {&c.getRigidBodyA(), &c.getRigidBodyB()}) {
       // Bullet has just counted this step (or started again from 0 for a body that moved).

@@ -382,22 +382,32 @@ void PhysicsWorld::Impl::BeginPosePass() {
       }
   }
   poseMemo.BeginPass(memoCovered);
+  // The lists stand for the rest of this step unless a joint or body comes or goes, or the groups they
+  // were taken from were out of date.
+  poseListsAt = groupsFound == jointsVersion ? jointsVersion : ~0u;
+}
+
+// Within a step nothing reparents a transform, so the step's start pass left the memo's layout standing;
+// only what changed the jointed groups since makes the lists be taken again.
+void PhysicsWorld::Impl::NextPosePass() {
+  if (poseListsAt == jointsVersion && groupsFound == jointsVersion)
+    poseMemo.NextPass();
+  else
+    BeginPosePass();
 }
 
 // A limb carried with the limb it hangs from (bullet_flight.cpp) keeps its pose relative to it, so its
-// local pose, as last written, still holds; unless code moved it since.
+// local pose, as last written, still holds; unless code moved it since (WrittenPoseHolds).
 bool PhysicsWorld::Impl::CarriedWithLimbAbove(const BodyData& b, size_t covered) const {
   if (!b.carried) return false;
   int above = poseMemo.CoveredAbove(covered);
   if (above < 0) return false;
   const BodyData& limb = *memoBodies[static_cast<size_t>(above)];
-  const Transform& t = b.component->transform();
-  return limb.carried && limb.carrier == b.carrier && t.localPosition() == b.writtenPosition &&
-         t.localRotation() == b.writtenRotation;
+  return limb.carried && limb.carrier == b.carrier;
 }
 
 void PhysicsWorld::Impl::SyncOut() {
-  BeginPosePass();
+  NextPosePass();
   size_t covered = 0;  // the memo's index of the next body it covers
   for (BodyData* bp : bodies) {
     BodyData& b = *bp;
@@ -406,8 +416,16 @@ void PhysicsWorld::Impl::SyncOut() {
     if (b.appliedKinematic || !b.inWorld) continue;
     Vec3 p;
     Quat q;
-    b.BodyToObject(p, q);
+    if (b.carried) {
+      // Where carrying put it: nothing else moves a carried body within the step.
+      q = ToGlm(b.carriedRotation);
+      p = ToGlm(b.carriedPose.getOrigin()) - q * b.com;
+    } else {
+      b.BodyToObject(p, q);
+    }
     Transform& t = b.component->transform();
+    // Its written pose holds here: ReadChanges took in any move by code, and within the step nothing but
+    // this pass writes a limb's Transform.
     if (inMemo && CarriedWithLimbAbove(b, covered - 1)) {
       b.component->RecordStepEnd(p, q);
       continue;

@@ -138,7 +138,7 @@ void RecordStepStart(World& w) {
   for (BodyData* b : w.bodies) {
     if (w.InPoseMemo(*b)) {
       const Rigidbody::StepPoses& last = b->component->stepPoses();
-      if (last.valid && w.CarriedWithLimbAbove(*b, covered)) {
+      if (last.valid && w.CarriedWithLimbAbove(*b, covered) && w.WrittenPoseHolds(*b)) {
         // Carried rigidly and not moved by code: it starts where the last step left it (only drawing
         // between steps reads this, so what it hangs from is not looked at again).
         b->component->RecordStepStart(last.toPosition, last.toRotation);

@@ -170,6 +170,7 @@ struct PhysicsWorld::Impl {
   physics_detail::WorldPoseMemo poseMemo;  // the jointed bodies and their ancestors, within one pass
   std::vector<const Transform*> memoCovered;  // what poseMemo covers this pass, kept for its capacity
   std::vector<physics_detail::BodyData*> memoBodies;  // their bodies
+  unsigned poseListsAt = ~0u;  // the jointsVersion the lists were last taken at, ~0u: taken from stale groups
   // The jointed groups (bodies, and a group label each; then group after group, each starting at its
   // flightStarts entry), as found at jointsVersion groupsFound, and the group being carried.
   std::vector<physics_detail::BodyData*> flightBodies, flightOrder, flight;
@@ -223,7 +224,13 @@ struct PhysicsWorld::Impl {
   // A ragdoll's limbs (jointed bodies below other transforms) have their world poses from poseMemo.
   static bool InPoseMemo(const physics_detail::BodyData& b);
   void BeginPosePass();
+  void NextPosePass();  // the same lists again, later in the step, when they still hold
   bool CarriedWithLimbAbove(const physics_detail::BodyData& b, size_t covered) const;
+  // Its Transform not moved by code since it was last written or read.
+  static bool WrittenPoseHolds(const physics_detail::BodyData& b) {
+    const Transform& t = b.component->transform();
+    return t.localPosition() == b.writtenPosition && t.localRotation() == b.writtenRotation;
+  }
   void SyncOut();
   void CollectContacts();
   void Deliver();

@@ -26,6 +26,9 @@ class WorldPoseMemo {
   // Starts a pass covering these transforms and everything above them, in the order given (the same
   // order as SlotOf's indices).
   void BeginPass(const std::vector<const Transform*>& covered);
+  // Starts a pass over the layout as it stands, for a caller that knows no parent changed since the last
+  // BeginPass and it covers the same transforms.
+  void NextPass();
   bool empty() const { return nodes_.empty(); }
 
   // The place of the i-th covered transform, and of its parent (-1 for a scene root).
@@ -98,6 +101,10 @@ class WorldPoseMemo {
 
 inline void WorldPoseMemo::BeginPass(const std::vector<const Transform*>& covered) {
   if (!LayoutHolds(covered)) Lay(covered);
+  NextPass();
+}
+
+inline void WorldPoseMemo::NextPass() {
   if (++pass_ == 0) {  // wrapped: no node may look composed in this pass
     for (Node& n : nodes_) n.pass = 0;
     pass_ = 1;
