@@ -129,60 +129,8 @@ void Animator::Evaluate(float dt) {
   }
 }
 
-namespace {
-size_t PoseSlotOf(const Transform* t, size_t slots) { return (reinterpret_cast<std::uintptr_t>(t) >> 4) % slots; }
-}  // namespace
-
-const Animator::WorldPose* Animator::KnownPose(const Transform* t) const {
-  for (size_t s = PoseSlotOf(t, kPoseSlots), n = 0; n < kPoseSlots; ++n, s = (s + 1) % kPoseSlots) {
-    std::uint16_t at = poseSlots_[s];
-    if (at == 0) return nullptr;
-    if (worldPoses_[at - 1u].transform == t) return &worldPoses_[at - 1u];
-  }
-  return nullptr;
-}
-
-// A full table only means poses are composed again, never a wrong one found.
-void Animator::RememberLastPose() {
-  if (worldPoses_.size() > kPoseSlots * 3 / 4) return;
-  for (size_t s = PoseSlotOf(worldPoses_.back().transform, kPoseSlots);; s = (s + 1) % kPoseSlots) {
-    if (poseSlots_[s] != 0) continue;
-    poseSlots_[s] = static_cast<std::uint16_t>(worldPoses_.size());
-    return;
-  }
-}
-
-// The limbs' parents share most of their ancestors (both shoulders hang from the chest, a bone chain
-// from the bike), so each ancestor's world pose is composed once per pass instead of walked up per limb.
-const Animator::WorldPose& Animator::PoseOf(Transform* t) {
-  if (const WorldPose* w = KnownPose(t)) return *w;
-  if (!t) {
-    worldPoses_.push_back({nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), Vec3(1.0f)});
-    RememberLastPose();
-    return worldPoses_.back();
-  }
-  // Up to the first ancestor already composed (or the root), then down again composing each.
-  chain_.clear();
-  const WorldPose* above = nullptr;
-  for (Transform* x = t; x && !(above = KnownPose(x)); x = x->parent()) chain_.push_back(x);
-  for (size_t i = chain_.size(); i-- > 0;) {
-    Transform* x = chain_[i];
-    WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
-    if (x->parent()) {
-      const WorldPose& p = *above;  // read before the list grows below
-      w.position = p.position + mathf::Rotate(p.rotation, p.scale * x->localPosition());
-      w.rotation = mathf::Normalize(mathf::Mul(p.rotation, x->localRotation()));
-      w.scale = p.scale * x->localScale();
-    }
-    worldPoses_.push_back(w);
-    RememberLastPose();
-    above = &worldPoses_.back();
-  }
-  return worldPoses_.back();
-}
-
 void Animator::WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
-  const WorldPose& w = PoseOf(&t);
+  const AnimatorPoses::Pose w = poses_.Of(&t);
   position = w.position;
   rotation = w.rotation;
 }
@@ -203,8 +151,7 @@ bool ShareBones(const std::array<TwoBoneIKLimb, 4>& limbs) {
 }  // namespace
 
 void Animator::ModifyPose(Animation& /*animation*/) {
-  worldPoses_.clear();
-  poseSlots_.fill(0);
+  poses_.BeginPass();
   if (listener_) listener_->OnAnimatorIK(0);
   // The four limbs bend together, one a lane; their parents' poses are composed first, as no limb moves
   // another's ancestors.
@@ -217,7 +164,7 @@ void Animator::ModifyPose(Animation& /*animation*/) {
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-    const WorldPose& parent = PoseOf(upper->parent());
+    const AnimatorPoses::Pose parent = poses_.Of(upper->parent());
     TwoBoneIKLimb& limb = limbs[Index(g)];
     limb = {upper, lower, end, parent.position, parent.rotation};
     limb.target = goal.position;
@@ -233,7 +180,7 @@ void Animator::ModifyPose(Animation& /*animation*/) {
   }
   for (const TwoBoneIKLimb& l : limbs) {
     if (!l.upper) continue;
-    const WorldPose parent = PoseOf(l.upper->parent());
+    const AnimatorPoses::Pose parent = poses_.Of(l.upper->parent());
     SolveTwoBoneIK(parent.position, parent.rotation, *l.upper, *l.lower, *l.end, l.target, l.weight, l.endRotation,
                    l.rotationWeight);
   }
