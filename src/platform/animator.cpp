@@ -174,7 +174,18 @@ void Animator::ModifyPose(Animation& /*animation*/) {
     any = true;
   }
   if (!any) return;
-  if (!ShareBones(limbs)) {
+  // The limbs are the same bones frame after frame: whether they share any is worked out when they change.
+  std::array<const Transform*, 12> bones;
+  for (size_t i = 0; i < limbs.size(); ++i) {
+    bones[i * 3] = limbs[i].upper;
+    bones[i * 3 + 1] = limbs[i].lower;
+    bones[i * 3 + 2] = limbs[i].end;
+  }
+  if (bones != sharingChecked_) {
+    sharingChecked_ = bones;
+    limbsShareBones_ = ShareBones(limbs);
+  }
+  if (!limbsShareBones_) {
     SolveTwoBoneIKLanes(limbs);
     return;
   }

@@ -127,6 +127,8 @@ class Animator : public Component, public PoseModifier {
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
   AnimatorPoses poses_;  // the world poses this IK pass composed
+  std::array<const Transform*, 12> sharingChecked_{};  // the last pass's limbs' bones, three a limb
+  bool limbsShareBones_ = false;                      // whether those share any
 };
 
 }  // namespace engine
