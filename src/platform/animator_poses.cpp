@@ -22,7 +22,7 @@ constexpr int kMinus = INT32_MIN;
          Splat4(p[1]) * Signed(Shuffled<2, 3, 0, 1>(q), Mask4{0, 0, kMinus, kMinus}) +
          Splat4(p[2]) * Signed(Shuffled<1, 0, 3, 2>(q), Mask4{kMinus, 0, 0, kMinus});
 }
-// a x b in x, y, z; lane 3 comes out 0 when either holds 0 there.
+// a x b in x, y, z; lane 3 comes out 0.
 [[gnu::always_inline]] inline Float4 Across(Float4 a, Float4 b) {
   return Shuffled<1, 2, 0, 3>(a) * Shuffled<2, 0, 1, 3>(b) - Shuffled<2, 0, 1, 3>(a) * Shuffled<1, 2, 0, 3>(b);
 }

@@ -1,9 +1,9 @@
 // The world poses an animator's IK pass asks for (its limbs' parents, the listener's IK points), each
 // composed once per pass from its parent's. The transforms asked for and their ancestors are laid out
 // parents first, in the order the pass asks for them, and kept from pass to pass: a pass that asks for
-// what the one before asked finds each answer at the next place in the layout, with no search. Each answer's chain is checked against the parents its Transform
-// names, from the asked-for Transform up (so no pointer to a destroyed one is followed); a node moved to
-// another parent makes the layout again.
+// what the one before asked finds each answer at the next place in the layout, with no search. Each
+// answer's chain is checked against the parents its Transform names, from the asked-for Transform up (so
+// no pointer to a destroyed one is followed); a node moved to another parent makes the layout again.
 #pragma once
 
 #include <cstdint>
