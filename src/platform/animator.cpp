@@ -118,6 +118,7 @@ void Animator::Evaluate(float dt) {
   for (const RestBone& r : rest_)
     if (r.alive) r.bone->setLocalPosition(r.position);
   float rate = blendTime > 0.0f ? dt / blendTime : 1.0f;
+  Animation* animation = animation_.get();  // once: each look through the Ref reads its life token
   for (size_t i = 0; i < layers.size() && i < state_.size(); ++i) {
     const AnimatorLayer& l = layers[i];
     LayerState& s = state_[i];
@@ -125,7 +126,7 @@ void Animator::Evaluate(float dt) {
     float value = s.parameter < 0 ? 0.0f : parameters_[static_cast<size_t>(s.parameter)].value;
     float wanted = l.to == l.from ? 0.0f : mathf::Clamp01((value - l.from) / (l.to - l.from));
     s.weight = mathf::MoveTowards(s.weight, wanted, rate);
-    if (animation_) animation_->SetWeight(static_cast<int>(i) + 1, s.weight);
+    if (animation) animation->SetWeight(static_cast<int>(i) + 1, s.weight);
   }
 }
 
