@@ -72,6 +72,7 @@ void BikeAnimation::SetupChar() {
 // An animated bone's body has no collider to touch anything with, so it also leaves the physics world
 // until the ragdoll is live again; it comes back at its bone's pose.
 void BikeAnimation::DisableRagdoll(bool active) {
+  ragdollLive_ = active;
   for (auto& b : bodies_) {
     if (!b) continue;
     b->isKinematic = !active;
@@ -208,7 +209,8 @@ void BikeAnimation::Throw() {
 
 void BikeAnimation::Seat() {
   if (animator) animator->setEnabled(true);
-  DisableRagdoll(false);
+  // Every step the rider rides, so only the step that puts him back on the bike has bodies to switch off.
+  if (ragdollLive_) DisableRagdoll(false);
   engine::Transform* body = BikeScript->bikeSetting.MainBody.get();
   if (body && player->parent() != body) player->SetParent(body, false);
   player->setLocalPosition(myPosition);

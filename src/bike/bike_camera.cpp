@@ -166,10 +166,11 @@ void BikeCamera::ChaseView(float dt) {
   Vec3 shownPosition;
   engine::Quat shownRotation;
   ShownPoseOf(*target, shownPosition, shownRotation);
-  Vec3 bike = engine::mathf::ToEuler(shownRotation);
+  // The bike's roll plays no part, and the view has none.
+  engine::Vec2 bike = engine::mathf::ToEulerPitchYaw(shownRotation);
   float pitch = engine::mathf::Repeat(engine::mathf::SmoothDampAngle(own.x, bike.x + Angle, xVelocity, smooth, dt), 360.0f);
   float yaw = engine::mathf::Repeat(engine::mathf::SmoothDampAngle(own.y, bike.y, yVelocity, smooth, dt), 360.0f);
-  me.setEulerAngles(Vec3(pitch, yaw, 0.0f));
+  me.setRotation(engine::mathf::EulerPitchYaw(pitch, yaw));
   engine::Quat turned = me.rotation();
   // Pitched up past the vertical (or nearly), taking the rotation apart gives other angles (yaw half a turn
   // round): read back from the rotation then, as before.
