@@ -198,19 +198,36 @@ void BikeCamera::ShowBikeUI() {
   BikeControl* bike = bikeScript.get();
   if (!bike) return;
   gearst = bike->currentGear;
+  // The texts are formatted again only when what they show changes; a text something else has written
+  // over is put right all the same.
   if (engine::Text* t = BikeUI.speedText.get()) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(bike->speed));
-    t->text.assign(digits);
+    int shown = static_cast<int>(bike->speed);
+    if (shown != shownSpeed_ || shownSpeedDigits_[0] == '\0') {
+      std::snprintf(shownSpeedDigits_, sizeof shownSpeedDigits_, "%d", shown);
+      shownSpeed_ = shown;
+    }
+    if (t->text != shownSpeedDigits_) t->text.assign(shownSpeedDigits_);
   }
   if (engine::Text* t = BikeUI.GearText.get()) {
-    GearDisplay g = dashboard::Gear(bike->bikeSetting.automaticGear, bike->NeutralGear, gearst, bike->speed);
-    t->text.assign(g.label);
-    t->color = g.color;
+    // The gear display reads the speed only as moving (above 1) or not.
+    GearKey key{bike->bikeSetting.automaticGear, bike->NeutralGear, gearst, bike->speed > 1.0f};
+    if (key != shownGearKey_ || shownGear_.label[0] == '\0') {
+      shownGear_ = dashboard::Gear(key.automatic, key.neutral, key.gear, bike->speed);
+      shownGearKey_ = key;
+    }
+    if (t->text != shownGear_.label) t->text.assign(shownGear_.label);
+    t->color = shownGear_.color;
   }
   thisAngle = dashboard::NeedleAngle(bike->motorRPM);
-  if (engine::Image* needle = BikeUI.tachometerNeedle.get())
-    needle->transform().setLocalEulerAngles(Vec3(0.0f, 0.0f, -thisAngle));
+  // Turned again only when the angle moves (the needle stands still at rest and pinned at the top).
+  if (engine::Image* needle = BikeUI.tachometerNeedle.get()) {
+    engine::Transform& n = needle->transform();
+    if (thisAngle != shownNeedleAngle_ || n.localRotation() != shownNeedleRotation_) {
+      n.setLocalEulerAngles(Vec3(0.0f, 0.0f, -thisAngle));
+      shownNeedleAngle_ = thisAngle;
+      shownNeedleRotation_ = n.localRotation();
+    }
+  }
   // A 1 s tween towards the reserve, restarted every frame like the field of view's.
   if (engine::Image* bar = BikeUI.barShiftGUI.get()) {
     float dt = engine::Time::deltaTime();

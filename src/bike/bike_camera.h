@@ -67,4 +67,18 @@ class BikeCamera : public engine::Component {
   // while nothing else has turned the camera, instead of taking the rotation apart into angles again.
   engine::Vec3 chaseAngles_{0.0f};
   engine::Quat chaseRotation_{0.0f, 0.0f, 0.0f, 0.0f};
+
+  // The dashboard texts last formatted, and what they were formatted from (empty: not yet).
+  int shownSpeed_ = 0;
+  char shownSpeedDigits_[16] = {};
+  struct GearKey {
+    bool automatic = false, neutral = false;
+    int gear = 0;
+    bool moving = false;
+    bool operator==(const GearKey&) const = default;
+  };
+  GearKey shownGearKey_;
+  GearDisplay shownGear_{{}, dashboard::kWhite};
+  float shownNeedleAngle_ = 0.0f;                            // degrees
+  engine::Quat shownNeedleRotation_{0.0f, 0.0f, 0.0f, 0.0f};  // none: not turned yet
 };
