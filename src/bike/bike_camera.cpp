@@ -133,7 +133,7 @@ void BikeCamera::Update() {
     if (BikerMan) {
       Vec3 watched;
       engine::Quat unused;
-      ShownPoseOf(*BikerMan, watched, unused);
+      drawnRider_.Of(*BikerMan, watched, unused);
       transform().LookAt(watched);
     }
   } else if (Switch >= 1 && Switch <= static_cast<int>(cameraSwitchView.size())) {
@@ -165,7 +165,7 @@ void BikeCamera::ChaseView(float dt) {
   Vec3 own = now == chaseRotation_ ? chaseAngles_ : me.eulerAngles();
   Vec3 shownPosition;
   engine::Quat shownRotation;
-  ShownPoseOf(*target, shownPosition, shownRotation);
+  drawnBike_.Of(*target, shownPosition, shownRotation);
   // The bike's roll plays no part, and the view has none.
   engine::Vec2 bike = engine::mathf::ToEulerPitchYaw(shownRotation);
   float pitch = engine::mathf::Repeat(engine::mathf::SmoothDampAngle(own.x, bike.x + Angle, xVelocity, smooth, dt), 360.0f);
@@ -180,18 +180,6 @@ void BikeCamera::ChaseView(float dt) {
   Vec3 back = turned * Vec3(0.0f, 0.0f, -1.0f);
   Vec3 pivot = shownPosition + Vec3(0.0f, height, 0.0f);
   me.setPosition(pivot + back * AdjustLineOfSight(pivot, back));
-}
-
-void BikeCamera::ShownPoseOf(const engine::Transform& t, Vec3& position, engine::Quat& rotation) const {
-  const engine::Rigidbody* body = myRigidbody.get();
-  if (!body || &body->transform() != &t) body = t.gameObject().GetComponent<engine::Rigidbody>();
-  if (!body) {
-    position = engine::ShownPose::Position(t);
-    rotation = engine::ShownPose::Rotation(t);
-  } else if (!engine::ShownPose::BodyPose(*body, position, rotation)) {
-    position = t.position();
-    rotation = t.rotation();
-  }
 }
 
 void BikeCamera::ShowBikeUI() {
