@@ -134,8 +134,9 @@ void BikeAnimation::AirAttitude(float dt) {
   query.ignoreBody = RigidBike.get();
   engine::RaycastHit hit;
   if (!engine::PhysicsWorld::Get().Raycast(query, hit)) return;
+  // up() is this rotation turning (0, 1, 0); one walk up the bike's hierarchy serves both.
   engine::Quat q = transform().rotation();
-  engine::Quat r = engine::mathf::FromToRotation(transform().up(), hit.normal);
+  engine::Quat r = engine::mathf::FromToRotation(q * Vec3(0.0f, 1.0f, 0.0f), hit.normal);
   // Through the Transform, which a simulated body takes as a teleport and a kinematic one follows.
   myBike->setRotation(engine::mathf::Slerp(RigidBike->rotation(), r * q, dt * kAirTurnRate));
 }
