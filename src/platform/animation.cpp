@@ -206,6 +206,13 @@ void MixBlocks(const ClipCursor& cursor, std::span<Quatx4> turns, float w, std::
   }
 }
 
+// Any of the four touched flags from first on (touched_ is kept a whole number of groups long).
+inline bool GroupTouched(const std::vector<std::uint8_t>& touched, size_t first) {
+  std::uint32_t flags;
+  std::memcpy(&flags, touched.data() + first, 4);
+  return flags != 0;
+}
+
 }  // namespace
 
 void ClipCursor::Prepare(const ModelAnimation& clip) {
@@ -429,7 +436,8 @@ void Animation::Evaluate(float dt) {
     if (l.ended) continue;
     l.time += dt * l.speed * speed;
     if (l.mode == WrapMode::Loop) {
-      l.time = length > 0.0f ? mathf::Repeat(l.time, length) : 0.0f;
+      // Within the clip already, Repeat would give the time back as it is.
+      if (!(l.time >= 0.0f && l.time / length < 1.0f)) l.time = length > 0.0f ? mathf::Repeat(l.time, length) : 0.0f;
     } else if (l.time >= length || l.time < 0.0f) {
       l.time = mathf::Clamp(l.time, 0.0f, length);
       l.ended = true;
@@ -438,11 +446,16 @@ void Animation::Evaluate(float dt) {
   if (!any) return;
   // Every frame starts from the rest pose, so a layer fading out leaves nothing behind; only the nodes
   // written last frame have moved from it.
-  for (size_t i = 0; i < pose_.size(); ++i) {
-    if (!touched_[i]) continue;
-    const ModelNode& n = asset.nodes[i];
-    pose_[i] = NodePose{n.translation, n.rotation, n.scale};
-    touched_[i] = 0;
+  // touched_ covers whole groups of four, so a group nothing wrote is passed over at once.
+  const size_t nodes = pose_.size();
+  for (size_t first = 0; first < nodes; first += 4) {
+    if (!GroupTouched(touched_, first)) continue;
+    for (size_t i = first, end = std::min(first + 4, nodes); i < end; ++i) {
+      if (!touched_[i]) continue;
+      const ModelNode& n = asset.nodes[i];
+      pose_[i] = NodePose{n.translation, n.rotation, n.scale};
+      touched_[i] = 0;
+    }
   }
   std::copy(restTurns_.begin(), restTurns_.end(), turns_.begin());
   for (size_t i = 0; i < layers_.size(); ++i) {
@@ -451,15 +464,17 @@ void Animation::Evaluate(float dt) {
       SampleClipLanes(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, turns_, l.weight, touched_,
                       &cursors_[i]);
   }
+  // The mixes leave every rotation of unit length, so the bones take them as they are.
   const Model& model = *model_;
-  for (size_t i = 0; i < pose_.size(); ++i) {
-    if (!touched_[i]) continue;
-    pose_[i].rotation = LaneOf(turns_[i / 4], static_cast<int>(i % 4));
-    Transform* t = model.node(static_cast<int>(i));
-    if (!t) continue;
-    t->setLocalPosition(pose_[i].position);
-    t->setLocalRotation(pose_[i].rotation);
-    t->setLocalScale(pose_[i].scale);
+  for (size_t first = 0; first < nodes; first += 4) {
+    if (!GroupTouched(touched_, first)) continue;
+    const Quatx4& turns = turns_[first / 4];
+    for (size_t i = first, end = std::min(first + 4, nodes); i < end; ++i) {
+      if (!touched_[i]) continue;
+      NodePose& p = pose_[i];
+      p.rotation = LaneOf(turns, static_cast<int>(i - first));
+      if (Transform* t = model.node(static_cast<int>(i))) t->setLocalPose(p.position, p.rotation, p.scale);
+    }
   }
 }
 

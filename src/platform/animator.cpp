@@ -118,6 +118,7 @@ void Animator::Evaluate(float dt) {
   for (const RestBone& r : rest_)
     if (r.alive) r.bone->setLocalPosition(r.position);
   float rate = blendTime > 0.0f ? dt / blendTime : 1.0f;
+  Animation* animation = animation_.get();  // once: each look through the Ref reads its life token
   for (size_t i = 0; i < layers.size() && i < state_.size(); ++i) {
     const AnimatorLayer& l = layers[i];
     LayerState& s = state_[i];
@@ -125,64 +126,12 @@ void Animator::Evaluate(float dt) {
     float value = s.parameter < 0 ? 0.0f : parameters_[static_cast<size_t>(s.parameter)].value;
     float wanted = l.to == l.from ? 0.0f : mathf::Clamp01((value - l.from) / (l.to - l.from));
     s.weight = mathf::MoveTowards(s.weight, wanted, rate);
-    if (animation_) animation_->SetWeight(static_cast<int>(i) + 1, s.weight);
+    if (animation) animation->SetWeight(static_cast<int>(i) + 1, s.weight);
   }
-}
-
-namespace {
-size_t PoseSlotOf(const Transform* t, size_t slots) { return (reinterpret_cast<std::uintptr_t>(t) >> 4) % slots; }
-}  // namespace
-
-const Animator::WorldPose* Animator::KnownPose(const Transform* t) const {
-  for (size_t s = PoseSlotOf(t, kPoseSlots), n = 0; n < kPoseSlots; ++n, s = (s + 1) % kPoseSlots) {
-    std::uint16_t at = poseSlots_[s];
-    if (at == 0) return nullptr;
-    if (worldPoses_[at - 1u].transform == t) return &worldPoses_[at - 1u];
-  }
-  return nullptr;
-}
-
-// A full table only means poses are composed again, never a wrong one found.
-void Animator::RememberLastPose() {
-  if (worldPoses_.size() > kPoseSlots * 3 / 4) return;
-  for (size_t s = PoseSlotOf(worldPoses_.back().transform, kPoseSlots);; s = (s + 1) % kPoseSlots) {
-    if (poseSlots_[s] != 0) continue;
-    poseSlots_[s] = static_cast<std::uint16_t>(worldPoses_.size());
-    return;
-  }
-}
-
-// The limbs' parents share most of their ancestors (both shoulders hang from the chest, a bone chain
-// from the bike), so each ancestor's world pose is composed once per pass instead of walked up per limb.
-const Animator::WorldPose& Animator::PoseOf(Transform* t) {
-  if (const WorldPose* w = KnownPose(t)) return *w;
-  if (!t) {
-    worldPoses_.push_back({nullptr, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), Vec3(1.0f)});
-    RememberLastPose();
-    return worldPoses_.back();
-  }
-  // Up to the first ancestor already composed (or the root), then down again composing each.
-  chain_.clear();
-  const WorldPose* above = nullptr;
-  for (Transform* x = t; x && !(above = KnownPose(x)); x = x->parent()) chain_.push_back(x);
-  for (size_t i = chain_.size(); i-- > 0;) {
-    Transform* x = chain_[i];
-    WorldPose w{x, x->localPosition(), x->localRotation(), x->localScale()};
-    if (x->parent()) {
-      const WorldPose& p = *above;  // read before the list grows below
-      w.position = p.position + mathf::Rotate(p.rotation, p.scale * x->localPosition());
-      w.rotation = mathf::Normalize(mathf::Mul(p.rotation, x->localRotation()));
-      w.scale = p.scale * x->localScale();
-    }
-    worldPoses_.push_back(w);
-    RememberLastPose();
-    above = &worldPoses_.back();
-  }
-  return worldPoses_.back();
 }
 
 void Animator::WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
-  const WorldPose& w = PoseOf(&t);
+  const AnimatorPoses::Pose w = poses_.Of(&t);
   position = w.position;
   rotation = w.rotation;
 }
@@ -203,8 +152,7 @@ bool ShareBones(const std::array<TwoBoneIKLimb, 4>& limbs) {
 }  // namespace
 
 void Animator::ModifyPose(Animation& /*animation*/) {
-  worldPoses_.clear();
-  poseSlots_.fill(0);
+  poses_.BeginPass();
   if (listener_) listener_->OnAnimatorIK(0);
   // The four limbs bend together, one a lane; their parents' poses are composed first, as no limb moves
   // another's ancestors.
@@ -217,7 +165,7 @@ void Animator::ModifyPose(Animation& /*animation*/) {
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-    const WorldPose& parent = PoseOf(upper->parent());
+    const AnimatorPoses::Pose parent = poses_.Of(upper->parent());
     TwoBoneIKLimb& limb = limbs[Index(g)];
     limb = {upper, lower, end, parent.position, parent.rotation};
     limb.target = goal.position;
@@ -227,13 +175,24 @@ void Animator::ModifyPose(Animation& /*animation*/) {
     any = true;
   }
   if (!any) return;
-  if (!ShareBones(limbs)) {
+  // The limbs are the same bones frame after frame: whether they share any is worked out when they change.
+  std::array<const Transform*, 12> bones;
+  for (size_t i = 0; i < limbs.size(); ++i) {
+    bones[i * 3] = limbs[i].upper;
+    bones[i * 3 + 1] = limbs[i].lower;
+    bones[i * 3 + 2] = limbs[i].end;
+  }
+  if (bones != sharingChecked_) {
+    sharingChecked_ = bones;
+    limbsShareBones_ = ShareBones(limbs);
+  }
+  if (!limbsShareBones_) {
     SolveTwoBoneIKLanes(limbs);
     return;
   }
   for (const TwoBoneIKLimb& l : limbs) {
     if (!l.upper) continue;
-    const WorldPose parent = PoseOf(l.upper->parent());
+    const AnimatorPoses::Pose parent = poses_.Of(l.upper->parent());
     SolveTwoBoneIK(parent.position, parent.rotation, *l.upper, *l.lower, *l.end, l.target, l.weight, l.endRotation,
                    l.rotationWeight);
   }

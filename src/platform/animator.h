@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/animation.h"
+#include "platform/animator_poses.h"
 #include "platform/fields.h"
 #include "platform/scene.h"
 
@@ -115,13 +116,6 @@ class Animator : public Component, public PoseModifier {
     float weight = 0.0f;
     int parameter = -1;  // index into parameters_, found on first use
   };
-  struct WorldPose {
-    Transform* transform;
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;  // the scales of the transform and its ancestors, multiplied
-  };
-  const WorldPose& PoseOf(Transform* t);
   static size_t Index(AvatarIKGoal goal) { return static_cast<size_t>(goal); }
   int FindParameter(std::string_view name) const;
   const IKLimb& Limb(AvatarIKGoal goal) const;
@@ -132,14 +126,9 @@ class Animator : public Component, public PoseModifier {
   std::vector<LayerState> state_;
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
-  std::vector<WorldPose> worldPoses_;  // ancestors composed in this IK pass; kept for its capacity
-  // Where each transform's entry is in worldPoses_ (index + 1, 0 for an empty slot), by its address: the
-  // limbs and IK points share a few dozen ancestors, each looked for at every step of every walk.
-  static constexpr size_t kPoseSlots = 128;
-  std::array<std::uint16_t, kPoseSlots> poseSlots_{};
-  const WorldPose* KnownPose(const Transform* t) const;
-  void RememberLastPose();
-  std::vector<Transform*> chain_;      // PoseOf's walk up to a composed ancestor; kept for its capacity
+  AnimatorPoses poses_;  // the world poses this IK pass composed
+  std::array<const Transform*, 12> sharingChecked_{};  // the last pass's limbs' bones, three a limb
+  bool limbsShareBones_ = false;                      // whether those share any
 };
 
 }  // namespace engine

@@ -85,6 +85,13 @@ class Transform : public Object {
   void setLocalRotation(const Quat& q) { localRotation_ = mathf::Normalize(q); }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(const Vec3& s) { localScale_ = s; }
+  // All three at once, the rotation taken as it is: for a pose whose rotations are of unit length already
+  // (an animation writing a frame's bones).
+  void setLocalPose(const Vec3& position, const Quat& unitRotation, const Vec3& scale) {
+    localPosition_ = position;
+    localRotation_ = unitRotation;
+    localScale_ = scale;
+  }
   Vec3 localEulerAngles() const { return mathf::ToEuler(localRotation_); }
   void setLocalEulerAngles(const Vec3& e) { localRotation_ = mathf::Euler(e); }
 
