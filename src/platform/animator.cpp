@@ -158,6 +158,9 @@ void Animator::ModifyPose(Animation& /*animation*/) {
   // another's ancestors.
   std::array<TwoBoneIKLimb, 4> limbs{};
   bool any = false;
+  // The legs hang from one bone: its pose is looked up once.
+  const Transform* lastParent = nullptr;
+  AnimatorPoses::Pose parent;
   for (AvatarIKGoal g :
        {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
@@ -165,7 +168,10 @@ void Animator::ModifyPose(Animation& /*animation*/) {
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-    const AnimatorPoses::Pose parent = poses_.Of(upper->parent());
+    if (Transform* p = upper->parent(); p != lastParent || !p) {
+      parent = poses_.Of(p);
+      lastParent = p;
+    }
     TwoBoneIKLimb& limb = limbs[Index(g)];
     limb = {upper, lower, end, parent.position, parent.rotation};
     limb.target = goal.position;
