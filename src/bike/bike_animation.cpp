@@ -72,6 +72,7 @@ void BikeAnimation::SetupChar() {
 // An animated bone's body has no collider to touch anything with, so it also leaves the physics world
 // until the ragdoll is live again; it comes back at its bone's pose.
 void BikeAnimation::DisableRagdoll(bool active) {
+  ragdollLive_ = active;
   for (auto& b : bodies_) {
     if (!b) continue;
     b->isKinematic = !active;
@@ -133,8 +134,9 @@ void BikeAnimation::AirAttitude(float dt) {
   query.ignoreBody = RigidBike.get();
   engine::RaycastHit hit;
   if (!engine::PhysicsWorld::Get().Raycast(query, hit)) return;
+  // up() is this rotation turning (0, 1, 0); one walk up the bike's hierarchy serves both.
   engine::Quat q = transform().rotation();
-  engine::Quat r = engine::mathf::FromToRotation(transform().up(), hit.normal);
+  engine::Quat r = engine::mathf::FromToRotation(q * Vec3(0.0f, 1.0f, 0.0f), hit.normal);
   // Through the Transform, which a simulated body takes as a teleport and a kinematic one follows.
   myBike->setRotation(engine::mathf::Slerp(RigidBike->rotation(), r * q, dt * kAirTurnRate));
 }
@@ -208,7 +210,8 @@ void BikeAnimation::Throw() {
 
 void BikeAnimation::Seat() {
   if (animator) animator->setEnabled(true);
-  DisableRagdoll(false);
+  // Every step the rider rides, so only the step that puts him back on the bike has bodies to switch off.
+  if (ragdollLive_) DisableRagdoll(false);
   engine::Transform* body = BikeScript->bikeSetting.MainBody.get();
   if (body && player->parent() != body) player->SetParent(body, false);
   player->setLocalPosition(myPosition);

@@ -72,6 +72,7 @@ class BikeAnimation : public engine::Component, public engine::AnimatorIKListene
   };
   ParameterIds& IdsOf(engine::Animator& anim);
   ParameterIds ids_;
+  bool ragdollLive_ = true;  // as DisableRagdoll last left the bones
   float sitUp_ = 0.0f;  // the bike's sitting-up share, given to the animator as "upright"
   std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // the ragdoll's, found once
   std::vector<engine::Ref<engine::Collider>> colliders_;

@@ -133,7 +133,7 @@ void BikeCamera::Update() {
     if (BikerMan) {
       Vec3 watched;
       engine::Quat unused;
-      ShownPoseOf(*BikerMan, watched, unused);
+      drawnRider_.Of(*BikerMan, watched, unused);
       transform().LookAt(watched);
     }
   } else if (Switch >= 1 && Switch <= static_cast<int>(cameraSwitchView.size())) {
@@ -165,11 +165,12 @@ void BikeCamera::ChaseView(float dt) {
   Vec3 own = now == chaseRotation_ ? chaseAngles_ : me.eulerAngles();
   Vec3 shownPosition;
   engine::Quat shownRotation;
-  ShownPoseOf(*target, shownPosition, shownRotation);
-  Vec3 bike = engine::mathf::ToEuler(shownRotation);
+  drawnBike_.Of(*target, shownPosition, shownRotation);
+  // The bike's roll plays no part, and the view has none.
+  engine::Vec2 bike = engine::mathf::ToEulerPitchYaw(shownRotation);
   float pitch = engine::mathf::Repeat(engine::mathf::SmoothDampAngle(own.x, bike.x + Angle, xVelocity, smooth, dt), 360.0f);
   float yaw = engine::mathf::Repeat(engine::mathf::SmoothDampAngle(own.y, bike.y, yVelocity, smooth, dt), 360.0f);
-  me.setEulerAngles(Vec3(pitch, yaw, 0.0f));
+  me.setRotation(engine::mathf::EulerPitchYaw(pitch, yaw));
   engine::Quat turned = me.rotation();
   // Pitched up past the vertical (or nearly), taking the rotation apart gives other angles (yaw half a turn
   // round): read back from the rotation then, as before.
@@ -181,35 +182,40 @@ void BikeCamera::ChaseView(float dt) {
   me.setPosition(pivot + back * AdjustLineOfSight(pivot, back));
 }
 
-void BikeCamera::ShownPoseOf(const engine::Transform& t, Vec3& position, engine::Quat& rotation) const {
-  const engine::Rigidbody* body = myRigidbody.get();
-  if (!body || &body->transform() != &t) body = t.gameObject().GetComponent<engine::Rigidbody>();
-  if (!body) {
-    position = engine::ShownPose::Position(t);
-    rotation = engine::ShownPose::Rotation(t);
-  } else if (!engine::ShownPose::BodyPose(*body, position, rotation)) {
-    position = t.position();
-    rotation = t.rotation();
-  }
-}
-
 void BikeCamera::ShowBikeUI() {
   BikeControl* bike = bikeScript.get();
   if (!bike) return;
   gearst = bike->currentGear;
+  // The texts are formatted again only when what they show changes; a text something else has written
+  // over is put right all the same.
   if (engine::Text* t = BikeUI.speedText.get()) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(bike->speed));
-    t->text.assign(digits);
+    int shown = static_cast<int>(bike->speed);
+    if (shown != shownSpeed_ || shownSpeedDigits_[0] == '\0') {
+      std::snprintf(shownSpeedDigits_, sizeof shownSpeedDigits_, "%d", shown);
+      shownSpeed_ = shown;
+    }
+    if (t->text != shownSpeedDigits_) t->text.assign(shownSpeedDigits_);
   }
   if (engine::Text* t = BikeUI.GearText.get()) {
-    GearDisplay g = dashboard::Gear(bike->bikeSetting.automaticGear, bike->NeutralGear, gearst, bike->speed);
-    t->text.assign(g.label);
-    t->color = g.color;
+    // The gear display reads the speed only as moving (above 1) or not.
+    GearKey key{bike->bikeSetting.automaticGear, bike->NeutralGear, gearst, bike->speed > 1.0f};
+    if (key != shownGearKey_ || shownGear_.label[0] == '\0') {
+      shownGear_ = dashboard::Gear(key.automatic, key.neutral, key.gear, bike->speed);
+      shownGearKey_ = key;
+    }
+    if (t->text != shownGear_.label) t->text.assign(shownGear_.label);
+    t->color = shownGear_.color;
   }
   thisAngle = dashboard::NeedleAngle(bike->motorRPM);
-  if (engine::Image* needle = BikeUI.tachometerNeedle.get())
-    needle->transform().setLocalEulerAngles(Vec3(0.0f, 0.0f, -thisAngle));
+  // Turned again only when the angle moves (the needle stands still at rest and pinned at the top).
+  if (engine::Image* needle = BikeUI.tachometerNeedle.get()) {
+    engine::Transform& n = needle->transform();
+    if (thisAngle != shownNeedleAngle_ || n.localRotation() != shownNeedleRotation_) {
+      n.setLocalEulerAngles(Vec3(0.0f, 0.0f, -thisAngle));
+      shownNeedleAngle_ = thisAngle;
+      shownNeedleRotation_ = n.localRotation();
+    }
+  }
   // A 1 s tween towards the reserve, restarted every frame like the field of view's.
   if (engine::Image* bar = BikeUI.barShiftGUI.get()) {
     float dt = engine::Time::deltaTime();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bike/bike_ui_class.h"
+#include "bike/drawn_pose.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 
@@ -60,11 +61,24 @@ class BikeCamera : public engine::Component {
   bool SlowMotionRunning() const;
   void EaseFieldOfView(float speed, float dt);
   void ChaseView(float dt);
-  // Where t is drawn now: through t's own body when it has one, the bike's being cached.
-  void ShownPoseOf(const engine::Transform& t, engine::Vec3& position, engine::Quat& rotation) const;
 
   // The chase view's angles as set last frame (degrees, 0..360), and the rotation they gave: read back
   // while nothing else has turned the camera, instead of taking the rotation apart into angles again.
   engine::Vec3 chaseAngles_{0.0f};
   engine::Quat chaseRotation_{0.0f, 0.0f, 0.0f, 0.0f};
+  DrawnPose drawnBike_, drawnRider_;  // where the followed bike and the watched rider are drawn
+
+  // The dashboard texts last formatted, and what they were formatted from (empty: not yet).
+  int shownSpeed_ = 0;
+  char shownSpeedDigits_[16] = {};
+  struct GearKey {
+    bool automatic = false, neutral = false;
+    int gear = 0;
+    bool moving = false;
+    bool operator==(const GearKey&) const = default;
+  };
+  GearKey shownGearKey_;
+  GearDisplay shownGear_{{}, dashboard::kWhite};
+  float shownNeedleAngle_ = 0.0f;                            // degrees
+  engine::Quat shownNeedleRotation_{0.0f, 0.0f, 0.0f, 0.0f};  // none: not turned yet
 };

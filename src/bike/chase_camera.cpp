@@ -4,7 +4,6 @@
 #include "bike/bike_control.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
-#include "platform/shown_pose.h"
 #include "platform/time.h"
 
 void ChaseCamera::Describe(engine::FieldTable<ChaseCamera>& fields) {
@@ -26,8 +25,10 @@ void ChaseCamera::LateUpdate() {
   float dt = engine::Time::deltaTime();
   if (!t || dt <= 0.0f) return;
   // The bike as it is drawn, between its physics steps, so the view moves as evenly as the bike does.
-  engine::Vec3 target = engine::ShownPose::Position(*t);
-  engine::Vec3 heading = engine::ShownPose::Forward(*t);
+  engine::Vec3 target;
+  engine::Quat drawn;
+  drawn_.Of(*t, target, drawn);
+  engine::Vec3 heading = drawn * engine::Vec3(0, 0, 1);
   heading.y = 0.0f;
   if (glm::length(heading) < 1e-3f) heading = engine::Vec3(0, 0, 1);
   heading = glm::normalize(heading);

@@ -1,6 +1,7 @@
 // A simple chase view: the camera trails the bike it is given, looking at it from behind and above.
 #pragma once
 
+#include "bike/drawn_pose.h"
 #include "platform/scene.h"
 
 class ChaseCamera : public engine::Component {
@@ -17,4 +18,5 @@ class ChaseCamera : public engine::Component {
 
  private:
   engine::Vec3 velocity_{0.0f};
+  DrawnPose drawn_;
 };

@@ -129,6 +129,29 @@ Vec3 ToEuler(const Quat& qIn) {
   return {wrap(x), wrap(y), wrap(z)};
 }
 
+// The same sines, cosines and products as AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(0, forward),
+// the last being the identity (1, 0, 0, 0) exactly.
+Quat EulerPitchYaw(float x, float y) {
+  float halfX = x * kDeg2Rad * 0.5f, halfY = y * kDeg2Rad * 0.5f;
+  float sx = std::sin(halfX), cx = std::cos(halfX);
+  float sy = std::sin(halfY), cy = std::cos(halfY);
+  Quat yaw(cy, 0.0f * sy, 1.0f * sy, 0.0f * sy);
+  Quat pitch(cx, 1.0f * sx, 0.0f * sx, 0.0f * sx);
+  return Mul(Mul(yaw, pitch), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+Vec2 ToEulerPitchYaw(const Quat& qIn) {
+  glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+  float sinX = Clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sinX);
+  float y = std::fabs(sinX) < 0.99999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+  auto wrap = [](float rad) {
+    float degrees = Repeat(rad * kRad2Deg, 360.0f);
+    return degrees >= 360.0f ? 0.0f : degrees;
+  };
+  return {wrap(x), wrap(y)};
+}
+
 Quat LookRotation(const Vec3& direction, const Vec3& up) {
   float len = glm::length(direction);
   if (len < 1e-6f) return Identity();

@@ -57,6 +57,10 @@ Quat Euler(float x, float y, float z);
 Quat Euler(const Vec3& degrees);
 // Inverse of Euler: each component in 0..360.
 Vec3 ToEuler(const Quat& q);
+// Euler(x, y, 0) and ToEuler(q)'s x and y, to the bit, without the roll's trigonometry: for views that
+// only pitch and turn, every frame.
+Quat EulerPitchYaw(float x, float y);
+Vec2 ToEulerPitchYaw(const Quat& q);
 Quat AngleAxis(float degrees, const Vec3& axis);
 // Rotation whose forward (+Z) looks along direction with up as close to the given up as possible.
 Quat LookRotation(const Vec3& direction, const Vec3& up = Vec3(0, 1, 0));

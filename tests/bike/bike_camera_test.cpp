@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bike/camera_fixture.h"
@@ -139,6 +140,18 @@ TEST_F(BikeCameraTest, SpeedTextIsTheTruncatedSpeedAndTheNeedleFollowsTheEngine)
   bike().speed = 40.9f;
   cam().ShowBikeUI();
   EXPECT_EQ(cam().BikeUI.speedText->text, "40");
+  // The texts are formatted only when what they show changes: one written over by something else while
+  // the speed and gear stand is put right on the next frame, and a new speed still shows.
+  std::string gearShown = cam().BikeUI.GearText->text;
+  cam().BikeUI.speedText->text = "999";
+  cam().BikeUI.GearText->text = "X";
+  bike().speed = 40.2f;
+  cam().ShowBikeUI();
+  EXPECT_EQ(cam().BikeUI.speedText->text, "40");
+  EXPECT_EQ(cam().BikeUI.GearText->text, gearShown);
+  bike().speed = 41.0f;
+  cam().ShowBikeUI();
+  EXPECT_EQ(cam().BikeUI.speedText->text, "41");
   struct Case {
     float rpm, thisAngle;
   } cases[] = {{0.0f, -175.0f}, {1500.0f, -100.0f}, {5300.0f, 90.0f}, {9000.0f, 90.0f}, {-200.0f, -180.0f}};
@@ -150,6 +163,10 @@ TEST_F(BikeCameraTest, SpeedTextIsTheTruncatedSpeedAndTheNeedleFollowsTheEngine)
     float between = engine::mathf::Angle(needle.localRotation(), engine::mathf::Euler(0.0f, 0.0f, -c.thisAngle));
     EXPECT_LT(between, 0.1f) << c.rpm;
   }
+  // Turned by something else while the engine speed stands: back where the engine says.
+  needle.setLocalRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  cam().ShowBikeUI();
+  EXPECT_LT(engine::mathf::Angle(needle.localRotation(), engine::mathf::Euler(0.0f, 0.0f, -cam().thisAngle)), 0.1f);
 }
 
 TEST_F(BikeCameraTest, FieldOfViewAndNitroBarEaseTowardsTheBikeWhileRiding) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "bike/chase_camera.h"
+#include "bike/drawn_pose.h"
 #include "bike/ride_stats.h"
 #include "bike_fixture.h"
 #include "platform/shown_pose.h"
@@ -64,6 +66,43 @@ TEST_F(BikeShownPoseTest, TheDrawnBikeMovesEvenlyEveryFrameAtFullSpeedAndInSlowM
     EXPECT_LT(*std::max_element(shown.begin(), shown.end()), 1.15f * mean) << c.timeScale;
     EXPECT_NEAR(Mean(simulated), mean, 0.05f * mean) << "the same way covered";
   }
+}
+
+// The cameras read the drawn pose through DrawnPose, which goes to the bike's own body directly: over a
+// ride, with slow motion and a teleport, it must give what ShownPose gives, to rounding, for the bike, for
+// a part hanging under it (no body of its own) and for a bike that is not interpolated.
+TEST_F(BikeShownPoseTest, DrawnPoseGivesWhatShownPoseGivesForTheBikeAndItsParts) {
+  RideUp(2.0f);
+  engine::Transform& bikeRoot = bike().transform();
+  engine::Transform& part = *bike().bikeSetting.MainBody;
+  DrawnPose ofBike, ofPart;
+  auto expectSame = [](DrawnPose& drawn, const engine::Transform& t, const char* what, int frame) {
+    Vec3 p;
+    engine::Quat q;
+    drawn.Of(t, p, q);
+    // ShownPose goes through a matrix and its inverse, which round at the scale of the distance from the
+    // origin (the fixture rides 5 km out): a few float steps of it.
+    float steps = 3.0f * std::numeric_limits<float>::epsilon() * (1.0f + glm::length(t.position()));
+    EXPECT_LT(glm::length(p - engine::ShownPose::Position(t)), steps) << what << " frame " << frame;
+    EXPECT_GT(std::fabs(glm::dot(q, engine::ShownPose::Rotation(t))), 1.0f - 1e-6f) << what << " frame " << frame;
+  };
+  for (int i = 0; i < 90; ++i) {
+    if (i == 30) engine::Time::setTimeScale(0.25f);
+    if (i == 60) bikeRoot.setPosition(bikeRoot.position() + Vec3(0.0f, 0.5f, 0.0f));  // moved by code
+    Step();
+    bike().steerAmount = i < 45 ? 0.6f : -0.6f;
+    expectSame(ofBike, bikeRoot, "bike", i);
+    expectSame(ofPart, part, "part", i);
+  }
+  engine::Time::setTimeScale(1.0f);
+  // Not interpolated, the bike is drawn where it stands.
+  body().interpolate = false;
+  Step();
+  expectSame(ofBike, bikeRoot, "bike not interpolated", 0);
+  Vec3 p;
+  engine::Quat q;
+  ofBike.Of(bikeRoot, p, q);
+  EXPECT_EQ(p, bikeRoot.position());
 }
 
 // Reading the drawn pose (the chase camera does every frame) changes nothing of the ride.

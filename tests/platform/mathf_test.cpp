@@ -1,6 +1,10 @@
 // The shared math helpers, including the angle conventions the scene data relies on.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "platform/mathf.h"
 
 namespace m = engine::mathf;
@@ -50,6 +54,29 @@ TEST(MathfTest, EulerIsAppliedZThenXThenYAndRoundTrips) {
   for (engine::Vec3 e : {engine::Vec3(10, 20, 30), engine::Vec3(80, 200, 350), engine::Vec3(0, 0, 180)}) {
     engine::Vec3 back = m::ToEuler(m::Euler(e));
     EXPECT_LT(m::Angle(m::Euler(back), m::Euler(e)), 0.01f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+// The chase view's shortcuts stand in for the general functions, so they must give the same bits: any
+// difference would show as a camera that drifts from the old one over a ride. memcmp, so that a zero of
+// the other sign counts as a difference too.
+TEST(MathfTest, PitchYawShortcutsMatchEulerAndToEulerToTheBit) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> degrees(-720.0f, 720.0f), unit(-1.0f, 1.0f);
+  std::vector<engine::Vec2> angles = {{0, 0}, {90, 0}, {-90, 0}, {0, 180}, {359.99f, 360}, {89.5f, 270}, {-0.0f, -0.0f}};
+  for (int i = 0; i < 2000; ++i) angles.push_back({degrees(rng), degrees(rng)});
+  for (engine::Vec2 a : angles) {
+    engine::Quat general = m::Euler(a.x, a.y, 0.0f), shortcut = m::EulerPitchYaw(a.x, a.y);
+    EXPECT_EQ(std::memcmp(&general, &shortcut, sizeof general), 0) << a.x << "," << a.y;
+  }
+  // Random turns, plus straight up and down (the gimbal-locked branch) and a rotation of no unit length.
+  std::vector<engine::Quat> turns = {m::Euler(90, 30, 0), m::Euler(-90, 200, 0), m::Euler(90, 0, 45),
+                                     engine::Quat(2.0f, 0.0f, 0.0f, 0.0f), engine::Quat(-0.5f, 0.5f, -0.5f, 0.5f)};
+  for (int i = 0; i < 2000; ++i) turns.emplace_back(unit(rng), unit(rng), unit(rng), unit(rng));
+  for (const engine::Quat& q : turns) {
+    engine::Vec3 general = m::ToEuler(q);
+    engine::Vec2 shortcut = m::ToEulerPitchYaw(q), wanted(general.x, general.y);
+    EXPECT_EQ(std::memcmp(&wanted, &shortcut, sizeof wanted), 0) << q.w << "," << q.x << "," << q.y << "," << q.z;
   }
 }
 
