@@ -203,7 +203,10 @@ void GlMeshPass::AddPiece(const Mat4& model, UnitShape shape, const Vec3& uvOrig
       float below = flat ? 0.5f * (std::fabs(model[0].y) + std::fabs(model[1].y) + std::fabs(model[2].y)) : radius;
       lowestReceiver_ = std::min(lowestReceiver_, centre.y - below);
     }
-    items_.push_back({Key(material.transparent, shape, texture, flags), index});
+    // Nearest first within a batch, so the depth test spares the shading of what they hide; see-through
+    // pieces keep the scene's order.
+    float nearness = material.transparent ? 0.0f : std::max(glm::length(centre - eye_) - radius, 0.0f);
+    items_.push_back({Key(material.transparent, shape, texture, flags), index, nearness});
   }
   if (casts) {
     casterItems_[1].push_back({Key(false, shape, 0), index});
@@ -348,7 +351,10 @@ void GlMeshPass::Collect(const Mat4& viewProj, const Vec3& eye, int cullingMask,
     }
   }
 
-  auto byKey = [](const Item& a, const Item& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); };
+  auto byKey = [](const Item& a, const Item& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return a.nearness < b.nearness || (a.nearness == b.nearness && a.index < b.index);
+  };
   std::sort(items_.begin(), items_.end(), byKey);
   for (auto& list : casterItems_) std::sort(list.begin(), list.end(), byKey);
   upload_.clear();

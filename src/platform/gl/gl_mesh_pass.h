@@ -58,6 +58,7 @@ class GlMeshPass {
   struct Item {
     std::uint32_t key;
     std::uint32_t index;
+    float nearness = 0.0f;  // metres from the eye to the piece's sphere; opaque pieces draw nearest first
   };
   struct Batch {
     std::uint32_t key;
