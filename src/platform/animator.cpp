@@ -130,12 +130,6 @@ void Animator::Evaluate(float dt) {
   }
 }
 
-void Animator::WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
-  const AnimatorPoses::Pose w = poses_.Of(&t);
-  position = w.position;
-  rotation = w.rotation;
-}
-
 namespace {
 // Limbs that share a bone bend one after the other, each from where the one before left it.
 bool ShareBones(const std::array<TwoBoneIKLimb, 4>& limbs) {
