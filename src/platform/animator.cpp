@@ -130,12 +130,6 @@ void Animator::Evaluate(float dt) {
   }
 }
 
-void Animator::WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
-  const AnimatorPoses::Pose w = poses_.Of(&t);
-  position = w.position;
-  rotation = w.rotation;
-}
-
 namespace {
 // Limbs that share a bone bend one after the other, each from where the one before left it.
 bool ShareBones(const std::array<TwoBoneIKLimb, 4>& limbs) {
@@ -158,6 +152,9 @@ void Animator::ModifyPose(Animation& /*animation*/) {
   // another's ancestors.
   std::array<TwoBoneIKLimb, 4> limbs{};
   bool any = false;
+  // The legs hang from one bone: its pose is looked up once.
+  const Transform* lastParent = nullptr;
+  AnimatorPoses::Pose parent;
   for (AvatarIKGoal g :
        {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
     const IKLimb& l = Limb(g);
@@ -165,7 +162,10 @@ void Animator::ModifyPose(Animation& /*animation*/) {
     if (!upper || !lower || !end) continue;
     const Goal& goal = goals_[Index(g)];
     if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-    const AnimatorPoses::Pose parent = poses_.Of(upper->parent());
+    if (Transform* p = upper->parent(); p != lastParent || !p) {
+      parent = poses_.Of(p);
+      lastParent = p;
+    }
     TwoBoneIKLimb& limb = limbs[Index(g)];
     limb = {upper, lower, end, parent.position, parent.rotation};
     limb.target = goal.position;

@@ -88,7 +88,12 @@ class Animator : public Component, public PoseModifier {
   void ModifyPose(Animation& animation) override;
   // A transform's world pose, for the listener during the IK pass: composed with the ancestors the limbs
   // share (an IK point on the bike shares the bike's with the seated rider), each once per pass.
-  void WorldPoseOf(Transform& t, Vec3& position, Quat& rotation);
+  // Inline: the listener asks for every IK point each frame.
+  void WorldPoseOf(Transform& t, Vec3& position, Quat& rotation) {
+    const AnimatorPoses::Pose w = poses_.Of(&t);
+    position = w.position;
+    rotation = w.rotation;
+  }
   Animation* animation() const { return animation_.get(); }
 
   void Awake() override;

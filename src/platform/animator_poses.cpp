@@ -93,7 +93,9 @@ size_t AnimatorPoses::Append(Transform& t) {
   return parent;  // t's own node, laid out before or just now
 }
 
-void AnimatorPoses::Compose(size_t index) {
+// Inline, as ComposeChain is into Of: a pass makes a few of each per limb, and the calls cost as much as
+// the work around them.
+[[gnu::always_inline]] void AnimatorPoses::Compose(size_t index) {
   const Node& n = nodes_[index];
   const Transform& x = *n.transform;
   Packed& w = poses_[index];
@@ -112,7 +114,7 @@ void AnimatorPoses::Compose(size_t index) {
 // t is alive (it was asked for), so each parent its Transform names is too: the walk up reads nothing
 // destroyed. It stops at a node composed this pass (checked on the way, or at the root), and only once
 // the whole walk has held is anything composed.
-bool AnimatorPoses::ComposeChain(size_t index, const Transform* t) {
+[[gnu::always_inline]] bool AnimatorPoses::ComposeChain(size_t index, const Transform* t) {
   std::uint16_t walked[kMostDepth];
   size_t count = 0, i = index;
   const Transform* x = t;

@@ -43,8 +43,9 @@ class AnimatorPoses {
   };
   size_t Find(const Transform* t) const;
   size_t Append(Transform& t);
-  bool ComposeChain(size_t index, const Transform* t);
-  void Compose(size_t index);
+  // Defined, inline, where Of is: only Of calls them.
+  inline bool ComposeChain(size_t index, const Transform* t);
+  inline void Compose(size_t index);
   void Forget();
 
   std::vector<Node> nodes_;  // parents first

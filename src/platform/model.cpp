@@ -54,11 +54,6 @@ void Model::BuildNode(int index, Transform& parent) {
   for (int child : n.children) BuildNode(child, t);
 }
 
-Transform* Model::node(int index) const {
-  if (index < 0 || static_cast<size_t>(index) >= nodes_.size()) return nullptr;
-  return nodes_[static_cast<size_t>(index)].get();
-}
-
 Transform* Model::FindNode(std::string_view nodeName) const {
   return asset_ ? node(asset_->FindNode(nodeName)) : nullptr;
 }

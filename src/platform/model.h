@@ -46,7 +46,11 @@ class Model : public Component {
   const ModelAsset* asset() const { return asset_.get(); }
   const std::shared_ptr<const ModelAsset>& sharedAsset() const { return asset_; }
   // The object made for a node of the asset, by node index; nullptr when it is gone or out of range.
-  Transform* node(int index) const;
+  // Inline: the Animate phase asks for every animated bone each frame.
+  Transform* node(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < nodes_.size() ? nodes_[static_cast<size_t>(index)].get()
+                                                                      : nullptr;
+  }
   // The object made for the node of that name; nullptr when there is none.
   Transform* FindNode(std::string_view name) const;
   int nodeCount() const { return static_cast<int>(nodes_.size()); }
