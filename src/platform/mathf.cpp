@@ -107,6 +107,14 @@ Quat Euler(float x, float y, float z) {
 
 Quat Euler(const Vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 
+namespace {
+// Radians as degrees in [0, 360): Repeat can round a value just under 0 up to 360 itself.
+float WrapToDegrees(float rad) {
+  float degrees = Repeat(rad * kRad2Deg, 360.0f);
+  return degrees >= 360.0f ? 0.0f : degrees;
+}
+}  // namespace
+
 Vec3 ToEuler(const Quat& qIn) {
   // Decompose R = Ry * Rx * Rz. Row/column names follow glm's column-major mat3 (m[col][row]).
   glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
@@ -122,11 +130,7 @@ Vec3 ToEuler(const Quat& qIn) {
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0.0f;
   }
-  auto wrap = [](float rad) {
-    float degrees = Repeat(rad * kRad2Deg, 360.0f);
-    return degrees >= 360.0f ? 0.0f : degrees;
-  };
-  return {wrap(x), wrap(y), wrap(z)};
+  return {WrapToDegrees(x), WrapToDegrees(y), WrapToDegrees(z)};
 }
 
 // The same sines, cosines and products as AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(0, forward),
@@ -145,11 +149,7 @@ Vec2 ToEulerPitchYaw(const Quat& qIn) {
   float sinX = Clamp(-m[2][1], -1.0f, 1.0f);
   float x = std::asin(sinX);
   float y = std::fabs(sinX) < 0.99999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
-  auto wrap = [](float rad) {
-    float degrees = Repeat(rad * kRad2Deg, 360.0f);
-    return degrees >= 360.0f ? 0.0f : degrees;
-  };
-  return {wrap(x), wrap(y)};
+  return {WrapToDegrees(x), WrapToDegrees(y)};
 }
 
 Quat LookRotation(const Vec3& direction, const Vec3& up) {
