@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gl/gl_ui_materials.h"
 #include "platform/profile.h"
@@ -48,6 +49,8 @@ bool GlRenderer::Init() {
     error_ = "renderer shaders: " + e;
     return false;
   }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  softwareRasteriser_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
   if (!shadowMap_.Init()) {
     error_ = "renderer: the shadow map's framebuffer is incomplete";
     return false;
@@ -273,6 +276,7 @@ void GlRenderer::DrawCamera(Camera& camera, bool lastCamera) {
     meshes_.DrawShadowCasters(shadowMap_);
     models_.DrawShadowCasters(shadowMap_);
     shadowMap_.EndDepthPass();
+    if (softwareRasteriser_) glFinish();  // see softwareRasteriser_
   }
 
   // Multisampled, a camera draws into its own target and is resolved into the picture after its transparent
@@ -282,6 +286,7 @@ void GlRenderer::DrawCamera(Camera& camera, bool lastCamera) {
   glBindFramebuffer(GL_FRAMEBUFFER, multisample ? multisample : target->framebuffer());
   glViewport(0, 0, w, h);
   Clear(camera);
+  if (softwareRasteriser_) glFlush();
 
   lit.viewProj = viewProj;
   lit.cameraPosition = eye;

@@ -117,6 +117,14 @@ class GlRenderer final : public Subsystem, public RenderDevice {
   } skyUniforms_{};
   GLuint emptyVao_ = 0;
   AntiAliasing antiAliasing_ = AntiAliasing::Fxaa;
+  // Mesa's software rasterisers (llvmpipe, softpipe) start their workers on queued draws only when flushed,
+  // and a draw that reads a texture first finishes all queued work while a finished batch that drew into
+  // that texture is still kept, which lasts until the batch is reused. So under them a camera waits for its
+  // shadow map as soon as it is drawn (the clear after it then reuses that batch), and flushes its clear at
+  // once (the workers clear the picture while this thread shades and bins the first draws). Otherwise the
+  // first draw that read the map held this thread until the map and the clear were done, with every worker
+  // idle while it then binned. A graphics card's driver orders this itself; a wait would only idle it.
+  bool softwareRasteriser_ = false;
   GLuint msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   int msaaWidth_ = 0, msaaHeight_ = 0;
   GlProgram fxaa_;
