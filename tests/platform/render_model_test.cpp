@@ -47,6 +47,23 @@ TEST_F(RenderModelTest, SkinnedPartsFollowTheirJoints) {
   EXPECT_LT(Brightness(PixelAt(Vec3(0, 0.5f, 0))), 3.0f);
 }
 
+// A thrown rider's limbs fly off while his object stays where he left the bike: the limbs are drawn
+// wherever they are, though the object lies behind the camera.
+TEST_F(RenderModelTest, BonesFarFromTheirObjectAreStillDrawn) {
+  auto roots = Load(std::string(R"({"objects":[)") + kFlatLight + "," + kCamera + R"(,
+      {"name":"Rider","position":[0,0,-30],"components":[{"type":"Model","model":"models/leg.gltf"}]}]})");
+  ASSERT_EQ(roots.size(), 3u);
+  engine::Transform* hip = roots[2]->transform().Find("Rig/Hip");
+  ASSERT_NE(hip, nullptr);
+  // Moved every frame, as a limb under its body is.
+  for (int frame = 0; frame < 3; ++frame) {
+    hip->setPosition(Vec3(frame % 2 ? 0.002f : 0.0f, 0.0f, 0.0f));
+    Draw();
+    EXPECT_TRUE(Suit(PixelAt(Vec3(0, 0.5f, 0)))) << "frame " << frame;
+    EXPECT_TRUE(Suit(PixelAt(Vec3(0, 1.7f, 0)))) << "frame " << frame;
+  }
+}
+
 TEST_F(RenderModelTest, CopiesOfAModelDrawInOneCallPerMaterial) {
   std::string objects;
   for (int i = 0; i < 6; ++i)

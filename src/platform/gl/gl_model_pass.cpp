@@ -23,9 +23,6 @@ struct ModelVertex {
   Vec4 weights;
 };
 
-// Parts of a model move (wheels turn, a rider bends), so its resting sphere is widened by this much.
-constexpr float kMovingMargin = 1.3f;
-
 // Batches are sorted by this key: blending first, then the model and its part, then the lit work.
 namespace key {
 constexpr std::uint64_t kTransparent = 1ull << 63, kSky = 1ull << 62;
@@ -41,10 +38,6 @@ std::uint64_t Make(bool transparent, std::uint32_t model, int part, std::uint64_
 }
 }  // namespace key
 
-float MaxScale(const Mat4& m) {
-  return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-}
-
 // Normals for a primitive that brings none: each vertex gets the mean of its faces'.
 std::vector<Vec3> FaceNormals(const ModelPrimitive& p) {
   std::vector<Vec3> normals(p.positions.size(), Vec3(0.0f));
@@ -57,16 +50,6 @@ std::vector<Vec3> FaceNormals(const ModelPrimitive& p) {
   }
   for (Vec3& n : normals) n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0, 1, 0);
   return normals;
-}
-
-// The node's placement relative to the model's root, at rest.
-Mat4 RestPlacement(const ModelAsset& asset, int node) {
-  Mat4 m(1.0f);
-  for (int at = node; at >= 0; at = asset.nodes[static_cast<size_t>(at)].parent) {
-    const ModelNode& n = asset.nodes[static_cast<size_t>(at)];
-    m = glm::translate(Mat4(1.0f), n.translation) * glm::mat4_cast(n.rotation) * glm::scale(Mat4(1.0f), n.scale) * m;
-  }
-  return m;
 }
 
 }  // namespace
@@ -119,7 +102,6 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
   std::vector<ModelVertex> vertices;
   // Triangles by material (-1, the default white, is the last list).
   std::vector<std::vector<std::uint32_t>> byMaterial(a.materials.size() + 1);
-  Vec3 lo(1e30f), hi(-1e30f);
   for (size_t n = 0; n < a.nodes.size(); ++n) {
     const ModelNode& node = a.nodes[n];
     if (node.mesh < 0) continue;
@@ -138,9 +120,7 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
       base = static_cast<int>(g.slots.size());
       g.slots.push_back({static_cast<int>(n), -1, -1});
     }
-    // Bounds at rest: a skinned mesh's vertices are in its bind space, which the joints place; near enough
-    // to take them where they are.
-    Mat4 rest = skinned ? Mat4(1.0f) : RestPlacement(a, static_cast<int>(n));
+    g.slotBoxes.resize(g.slots.size());
     for (const ModelPrimitive& p : a.meshes[static_cast<size_t>(node.mesh)].primitives) {
       auto first = static_cast<std::uint32_t>(vertices.size());
       std::vector<Vec3> generated = p.normals.empty() ? FaceNormals(p) : std::vector<Vec3>();
@@ -156,17 +136,24 @@ GlModelPass::GpuModel& GlModelPass::Upload(const std::shared_ptr<const ModelAsse
           mv.joints[k] = static_cast<std::uint16_t>(base + (weighted ? p.joints[v][k] : 0));
         mv.weights = weighted ? p.weights[v] : Vec4(1, 0, 0, 0);
         vertices.push_back(mv);
-        Vec3 at = Vec3(rest * Vec4(p.positions[v], 1.0f));
-        lo = glm::min(lo, at);
-        hi = glm::max(hi, at);
+        // A vertex is a weighted mean of where each of its entries puts it, so it lies within the boxes
+        // of every entry it names.
+        for (int k = 0; k < 4; ++k) {
+          if (k > 0 && !(mv.weights[k] > 0.0f)) continue;
+          SlotBox& box = g.slotBoxes[mv.joints[k]];
+          box.lo = glm::min(box.lo, mv.position);
+          box.hi = glm::max(box.hi, mv.position);
+        }
       }
       auto& list = byMaterial[p.material < 0 ? a.materials.size() : static_cast<size_t>(p.material)];
       for (std::uint32_t i : p.indices) list.push_back(first + i);
     }
   }
-  g.centre = vertices.empty() ? Vec3(0.0f) : (lo + hi) * 0.5f;
-  g.radius = vertices.empty() ? 0.0f : glm::length(hi - lo) * 0.5f;
-  g.halfSize = vertices.empty() ? Vec3(0.0f) : (hi - lo) * 0.5f;
+  for (SlotBox& box : g.slotBoxes) {
+    if (box.lo.x > box.hi.x) continue;  // an entry no vertex follows
+    box.centre = (box.lo + box.hi) * 0.5f;
+    box.half = (box.hi - box.lo) * 0.5f;
+  }
 
   // Parts: opaque materials first, so the shadow pass draws them as one range.
   g.textures.resize(a.images.size());
@@ -267,8 +254,17 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     Mat4 root = m->transform().localToWorldMatrix();
     // The sky goes along with the camera over the ground.
     if (m->sky) follow = glm::translate(Mat4(1.0f), Vec3(eye.x - root[3].x, 0.0f, eye.z - root[3].z));
-    Vec3 centre = Vec3(follow * root * Vec4(g.centre, 1.0f));
-    float radius = g.radius * MaxScale(root) * kMovingMargin;
+    // The palette first: the model is bounded where its nodes are now, which may be far from where its
+    // object is (a thrown rider's limbs fly on without him).
+    const size_t first = palette_.size();
+    for (const Slot& slot : g.slots) {
+      Transform* t = m->node(slot.node);
+      Mat4 world = follow * (t ? t->localToWorldMatrix() : root);
+      if (slot.skin >= 0) world *= g.asset->skins[static_cast<size_t>(slot.skin)].inverseBind[static_cast<size_t>(slot.joint)];
+      palette_.push_back(world);
+    }
+    Vec3 lowest;
+    auto [centre, radius] = Bounds(g, first, lowest);
     float reach = m->drawDistance > 0.0f ? std::min(m->drawDistance, hidden) : hidden;
     bool beyond = !m->sky && glm::length(centre - eye) - radius > reach;
     bool visible = !beyond && (m->sky || frustum.Sees(centre, radius));
@@ -279,15 +275,12 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     // cone would redraw it; its shadow lies as far off as itself, in the fog.
     bool still = casts && !IsMover(m);
     if (beyond && !still) casts = false;
-    if (!visible && !casts) continue;
-
-    auto base = static_cast<float>(palette_.size());
-    for (const Slot& slot : g.slots) {
-      Transform* t = m->node(slot.node);
-      Mat4 world = follow * (t ? t->localToWorldMatrix() : root);
-      if (slot.skin >= 0) world *= g.asset->skins[static_cast<size_t>(slot.skin)].inverseBind[static_cast<size_t>(slot.joint)];
-      palette_.push_back(world);
+    if (!visible && !casts) {
+      palette_.resize(first);
+      continue;
     }
+
+    auto base = static_cast<float>(first);
     auto instance = static_cast<std::uint32_t>(instances_.size());
     std::uint32_t mask = LightMask(lights, centre, radius);
     instances_.push_back({base, mask});
@@ -297,16 +290,8 @@ void GlModelPass::Collect(const Mat4& viewProj, const Vec3& eye, float hidden, i
     } else if (visible) {
       std::uint64_t flags = (mask ? key::kLights : 0) | (shadows && shadows->MayCast(centre, radius) ? key::kShadowed : 0);
       if ((flags & key::kShadowed) && shadows->NearMayShade(centre, radius, eye)) flags |= key::kNearShadow;
-      if (flags & key::kShadowed) {
-        // A still model's box at rest bounds it from below far closer than its sphere (a road piece's is
-        // metres wide); parts that move keep to the sphere.
-        Mat4 placed = follow * root;
-        float below = radius;
-        if (g.rigid && !IsMover(m))
-          below = std::fabs(placed[0].y) * g.halfSize.x + std::fabs(placed[1].y) * g.halfSize.y +
-                  std::fabs(placed[2].y) * g.halfSize.z;
-        lowestReceiver = std::min(lowestReceiver, centre.y - below);
-      }
+      // Its box bounds it from below far closer than its sphere (a road piece's is metres wide).
+      if (flags & key::kShadowed) lowestReceiver = std::min(lowestReceiver, lowest.y);
       if (tinted) {
         tintedModels_.push_back({glm::length(centre - eye), instance, &g, m->tint, flags});
         continue;
@@ -402,6 +387,25 @@ void GlModelPass::BindInstances(int first) {
                         reinterpret_cast<const void*>(base + offsetof(Instance, paletteBase)));
   glVertexAttribIPointer(kLightMask, 1, GL_UNSIGNED_INT, sizeof(Instance),
                          reinterpret_cast<const void*>(base + offsetof(Instance, lightMask)));
+}
+
+GlModelPass::Sphere GlModelPass::Bounds(const GpuModel& g, size_t first, Vec3& lowest) const {
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (size_t i = 0; i < g.slotBoxes.size(); ++i) {
+    const SlotBox& box = g.slotBoxes[i];
+    if (box.lo.x > box.hi.x) continue;
+    const Mat4& m = palette_[first + i];
+    Vec3 centre = Vec3(m * Vec4(box.centre, 1.0f));
+    Vec3 half = glm::abs(Vec3(m[0])) * box.half.x + glm::abs(Vec3(m[1])) * box.half.y + glm::abs(Vec3(m[2])) * box.half.z;
+    lo = glm::min(lo, centre - half);
+    hi = glm::max(hi, centre + half);
+  }
+  if (lo.x > hi.x) {  // nothing to draw: a point where the object is
+    lowest = first < palette_.size() ? Vec3(palette_[first][3]) : Vec3(0.0f);
+    return {lowest, 0.0f};
+  }
+  lowest = lo;
+  return {(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
 }
 
 std::uint64_t GlModelPass::PaletteHash(size_t first, size_t count, std::uint32_t id) const {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -76,6 +77,17 @@ class GlModelPass {
     int skin = -1;
     int joint = -1;
   };
+  // The box, in the space its palette entry places, around the vertices that follow that entry.
+  struct SlotBox {
+    Vec3 lo{std::numeric_limits<float>::max()};
+    Vec3 hi{-std::numeric_limits<float>::max()};
+    Vec3 centre{0.0f};
+    Vec3 half{-1.0f};
+  };
+  struct Sphere {
+    Vec3 centre;
+    float radius;
+  };
   struct GpuModel {
     std::uint32_t id = 0;
     std::shared_ptr<const ModelAsset> asset;
@@ -83,10 +95,8 @@ class GlModelPass {
     std::vector<Part> parts;  // opaque ones first
     GLsizei opaqueIndices = 0;
     std::vector<Slot> slots;
+    std::vector<SlotBox> slotBoxes;  // by slot
     std::vector<std::unique_ptr<GlTexture>> textures;  // by image, made when a material uses one
-    Vec3 centre{0.0f};  // of the model at rest, in its root's space
-    Vec3 halfSize{0.0f};  // of its box at rest, metres
-    float radius = 0.0f;
     bool rigid = true;  // no skinned mesh: each vertex follows one node (the RIGID programs)
   };
   struct Instance {
@@ -129,6 +139,8 @@ class GlModelPass {
 
   GpuModel& Upload(const std::shared_ptr<const ModelAsset>& asset);
   bool IsMover(const Model* m) const { return std::binary_search(movers_.begin(), movers_.end(), m); }
+  // Around the model's vertices as its palette entries from first place them; lowest: its box's lowest corner.
+  Sphere Bounds(const GpuModel& g, size_t first, Vec3& lowest) const;
   std::uint64_t PaletteHash(size_t first, size_t count, std::uint32_t id) const;
   void SortOutMovers();
   void DrawCasterBatches(const std::vector<Batch>& batches, const Mat4& lightViewProj);
