@@ -71,6 +71,22 @@ TEST_F(BikeFeedbackTest, AtRestTheIdleMixPlaysAndAboveIdleTheHighLayerTakesOverW
   EXPECT_LT(bike().bikeLights.brakeLights.at(0)->intensity, 0.5f);  // riding on: the brake lights go dark
 }
 
+// Every stop lights the brake lights at full glow, far brighter than the sun: a lamp that shone like the sun
+// would take its place, turn the whole world red and throw the shadows from behind the bike.
+TEST_F(BikeFeedbackTest, EveryBikesBrakeLightsAreLampsThatLightOnlyWhatIsNearThem) {
+  for (const char* name : {"bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3", "bikes/BikePolice"}) {
+    SCOPED_TRACE(name);
+    Restart();
+    ASSERT_NE(SpawnBike(name), nullptr);
+    ASSERT_FALSE(bike().bikeLights.brakeLights.empty());
+    for (auto& light : bike().bikeLights.brakeLights) {
+      ASSERT_TRUE(light);
+      EXPECT_NE(light->type, engine::LightType::Directional);
+      EXPECT_LE(light->range, 3.0f);
+    }
+  }
+}
+
 TEST_F(BikeFeedbackTest, ALaterMatchingHitGroundEntryWinsClipColourAndDust) {
   HitGround a{"street", true, "skid", "rolling", Vec4(1, 0, 0, 1)};
   HitGround b{"street", false, "crash", "rolling_dirt", Vec4(0, 0, 1, 1)};
