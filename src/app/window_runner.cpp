@@ -130,6 +130,7 @@ void AddWindow(Program& program) {
                         {"triangles", s.triangles},
                         {"shadow_casters", s.shadowCasters},
                         {"particles", s.particles},
+                        {"lights", s.lights},
                         {"width", engine::Screen::width()},
                         {"height", engine::Screen::height()}};
   });

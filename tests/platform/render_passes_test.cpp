@@ -86,11 +86,14 @@ TEST_F(RenderPassesTest, PointLightBrightensOnlyWhatIsInItsRange) {
   struct Case {
     const char* light;
     bool brighter;
+    int shading;  // lights the frame shades with
   };
   const std::vector<Case> cases = {
-      {R"({"type":"Light","lightType":1,"intensity":3,"range":3,"color":[1,1,1]})", true},
-      {R"({"type":"Light","lightType":1,"intensity":0,"range":3})", false},
-      {R"({"type":"Light","lightType":2,"intensity":3,"range":6,"spotAngle":40})", true},  // pointing down at it
+      {R"({"type":"Light","lightType":1,"intensity":3,"range":3,"color":[1,1,1]})", true, 1},
+      {R"({"type":"Light","lightType":1,"intensity":0,"range":3})", false, 0},
+      {R"({"type":"Light","lightType":2,"intensity":3,"range":6,"spotAngle":40})", true, 1},  // pointing down at it
+      // A brake light fading out: too dim to move a pixel, so not worth its shading.
+      {R"({"type":"Light","lightType":1,"intensity":0.000002,"range":3,"color":[1,0.1,0.1]})", false, 0},
   };
   for (const Case& c : cases) {
     Reopen();
@@ -108,6 +111,7 @@ TEST_F(RenderPassesTest, PointLightBrightensOnlyWhatIsInItsRange) {
     } else {
       EXPECT_NEAR(under, away, 6.0f) << c.light;
     }
+    EXPECT_EQ(renderer().stats().lights, c.shading) << c.light;
   }
 }
 

@@ -17,6 +17,7 @@ struct RenderStats {
   int batches = 0;
   int shadowCasters = 0;
   int particles = 0;
+  int lights = 0;  // point and spot lights the cameras shade with
 };
 RenderStats& Stats();
 inline void CountDraw(int triangles = 1) {

@@ -19,6 +19,11 @@ constexpr long kPoolFramesKept = 60;  // an effect target unused this long is fr
 // The shaders work in gamma 2 (squares going in, roots coming out): near enough, and cheap on a CPU.
 Vec3 Linear(const Vec3& c) { return c * c; }
 
+// A lamp dimmer than this cannot lift even a black pixel by half a step of 255 (what is shown is the square
+// root of the light), so it would cost the shading and show nothing. A brake light fading out after the brake
+// is let go gets there in about two seconds, where its fade alone would take it a quarter of a minute.
+constexpr float kDimmestLight = 3.8e-6f;
+
 }  // namespace
 
 GlRenderer::GlRenderer(std::unique_ptr<SdlWindow> window, const InputState& input, const std::string& assetDir)
@@ -153,9 +158,9 @@ void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
   Vec3 eye = camera.transform().position();
   lightScratch_.clear();
   for (const Light* l : RenderScene::lights()) {
-    if (l->type == LightType::Directional || l->intensity <= 0.0f || l->range <= 0.0f ||
-        l->gameObject().isDestroyPending())
-      continue;
+    if (l->type == LightType::Directional || l->range <= 0.0f || l->gameObject().isDestroyPending()) continue;
+    Vec3 shines = Linear(l->color) * l->intensity;
+    if (!(std::max({shines.r, shines.g, shines.b}) >= kDimmestLight)) continue;
     float gap = std::max(glm::length(l->transform().position() - eye) - l->range, 0.0f);
     lightScratch_.emplace_back(gap, l);
   }
@@ -163,6 +168,7 @@ void GlRenderer::FillLights(const Camera& camera, LitFrame& frame) {
   std::partial_sort(lightScratch_.begin(), lightScratch_.begin() + static_cast<std::ptrdiff_t>(count),
                     lightScratch_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   frame.lightCount = static_cast<int>(count);
+  Stats().lights += frame.lightCount;
   for (size_t i = 0; i < count; ++i) {
     const Light& l = *lightScratch_[i].second;
     bool spot = l.type == LightType::Spot;
