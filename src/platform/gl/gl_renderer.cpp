@@ -21,7 +21,7 @@ Vec3 Linear(const Vec3& c) { return c * c; }
 
 // A lamp dimmer than this cannot lift even a black pixel by half a step of 255 (what is shown is the square
 // root of the light), so it would cost the shading and show nothing. A brake light fading out after the brake
-// is let go gets there in about two seconds, where its fade alone would take it a quarter of a minute.
+// is let go gets there in about two seconds; its fade alone never reaches 0 (it stops at the smallest float).
 constexpr float kDimmestLight = 3.8e-6f;
 
 }  // namespace
