@@ -54,6 +54,19 @@ DECOR_FADE = 1.38  # sqrt(-ln 0.15): the fog's exponent where 15% of the colour 
 DECOR_PIXELS_PER_METRE = 80.0  # distance (m) per metre of height at which a thing is 8 px tall
 
 
+# What stands beside the track is solid on its own layer: the bike and a thrown rider stop against it, and the
+# chase camera (its line-of-sight mask) stays on this side of it instead of riding through a wall.
+SCENERY = "Scenery"
+SCENERY_LAYER = 12  # as assets/settings/layers.json names it
+
+
+def box_collider(size, center=None):
+    c = {"type": "BoxCollider", "size": [r(s) for s in size]}
+    if center:
+        c["center"] = [r(x) for x in center]
+    return c
+
+
 def decor_distance(level, height):
     return min(DECOR_FADE / level.theme.get("fog", 0.006), DECOR_PIXELS_PER_METRE * height)
 
@@ -307,7 +320,8 @@ def building(level, x, z, i, j):
     else:
         children.append(obj("Windows", (0, 0, -math.copysign(w / 2 + 0.05, z)),
                             [mesh(BOX, (w * 0.8, h * 0.7, 0.1), win, "stripes", [0.5, 0.5], shadows=False)]))
-    children.append(obj("Walls", (0, 0, 0), [mesh(BOX, (w, h, w), c, shadows=False)]))
+    children.append(obj("Walls", (0, 0, 0), [mesh(BOX, (w, h, w), c, shadows=False), box_collider((w, h, w))],
+                        layer=SCENERY))
     return obj(level.id("Building"), (x, level.theme.get("ground_y", 0) + h / 2, z), children=children)
 
 
@@ -316,14 +330,21 @@ def tree(level, x, z, i, j):
     gy = level.theme.get("ground_y", 0)
     kind = "tree_pine" if (i + level.n) % 3 else "tree_round"
     k = h / 6.5
-    return obj(level.id("Tree"), (x, gy, z), [model(kind, draw=decor_distance(level, h))], rot=(0, i * 53 % 360, 0), scale=(k, k, k))
+    # The trunk, a little thicker than drawn: the lowest branches are what a bike would meet first.
+    trunk = {"type": "CapsuleCollider", "radius": 0.35, "height": 6.0, "center": [0, 3.0, 0]}
+    return obj(level.id("Tree"), (x, gy, z), [model(kind, draw=decor_distance(level, h)), trunk],
+               rot=(0, i * 53 % 360, 0), scale=(k, k, k), layer=SCENERY)
 
 
 def rock(level, x, z, i, j):
     s = 1.5 + j * 4
     gy = level.theme.get("ground_y", 0)
     k = s / 1.6
-    return obj(level.id("Rock"), (x, gy, z), [model("rock", draw=decor_distance(level, 1.1 * k * 0.8))], rot=(0, i * 37 % 360, 0), scale=(k, k * 0.8, k))
+    # A box inside the kit rock's facets (1.9 by 1.1 by 1.5 m unscaled): where a facet juts out past it the bike
+    # brushes the rock rather than stopping short of it in the air.
+    return obj(level.id("Rock"), (x, gy, z), [model("rock", draw=decor_distance(level, 1.1 * k * 0.8)),
+                                              box_collider((1.5, 0.9, 1.2), (0.05, 0.45, 0.02))],
+               rot=(0, i * 37 % 360, 0), scale=(k, k * 0.8, k), layer=SCENERY)
 
 
 def container(level, x, z, i, j):
@@ -331,7 +352,8 @@ def container(level, x, z, i, j):
     stack = 1 + (i % 3)
     gy = level.theme.get("ground_y", 0)
     return obj(level.id("Containers"), (x, gy, z), children=[
-        obj(f"Box {k}", (0, 1.3 + k * 2.6, 0), [mesh(BOX, (6, 2.6, 2.5), cols[(i + k) % 4], "stripes", [1, 0.5], shadows=False)])
+        obj(f"Box {k}", (0, 1.3 + k * 2.6, 0), [mesh(BOX, (6, 2.6, 2.5), cols[(i + k) % 4], "stripes", [1, 0.5], shadows=False),
+                                              box_collider((6, 2.6, 2.5))], layer=SCENERY)
         for k in range(stack)])
 
 
@@ -345,7 +367,8 @@ def lamp(level, x, z, i, j):
     gy = level.y if abs(z) < 8 else level.theme.get("ground_y", 0)
     # A flat lantern box, as on a modern street lamp: a sphere here cost thirty times the triangles on every lamp.
     head = [mesh(BOX, (0.7, 0.18, 0.4), (1, 0.95, 0.7), emissive=[1.0, 0.9, 0.6], shadows=False)]
-    kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28), shadows=False)]),
+    kids = [obj("Pole", (0, 3, 0), [mesh(CYLINDER, (0.2, 6, 0.2), (0.25, 0.25, 0.28), shadows=False),
+                                    box_collider((0.2, 6, 0.2))], layer=SCENERY),
             obj("Head", (0, 6.1, -math.copysign(0.6, z)), head)]
     if level.theme.get("night"):
         # The light that pools on the road sits lower than the head and just inside the kerb: a short range
@@ -382,7 +405,8 @@ def cone(level, x, z, i, j):
 
 def fence(level, x, z, i, j):
     return obj(level.id("Fence"), (x, level.theme.get("ground_y", 0) + 0.6, z),
-               [mesh(BOX, (5.5, 1.2, 0.15), (0.8, 0.8, 0.82), "stripes", [1, 1], shadows=False)])
+               [mesh(BOX, (5.5, 1.2, 0.15), (0.8, 0.8, 0.82), "stripes", [1, 1], shadows=False), box_collider((5.5, 1.2, 0.15))],
+               layer=SCENERY)
 
 
 def level_object(level, index, mode_name):
@@ -764,7 +788,7 @@ def scene(levels, mode, scene_names):
         {"template": "services/Manager"},
         {"name": "Main Camera", "position": [-6, 2.5, 0], "rotation": [10, 90, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
-                        {"type": "BikeCamera", "BikeUI": {
+                        {"type": "BikeCamera", "lineOfSightMask": 1 << SCENERY_LAYER, "BikeUI": {
                             "tachometerNeedle": "Canvas/UIController/Dash/Gauge/Needle",
                             "barShiftGUI": "Canvas/UIController/Dash/NitroBar/Fill",
                             "speedText": "Canvas/UIController/Dash/Speed", "GearText": "Canvas/UIController/Dash/Gauge/Gear"}},
