@@ -1,7 +1,9 @@
 // The bike's contacts with the shipped levels' trigger objects: dead zones and their 2 s of game time, a dead
-// zone after the finish, coins, bottles, checkpoints, a jump's slow-motion zone, and the order of the two
-// camera contracts.
+// zone after the finish, coins (and how they spin), bottles, checkpoints, a jump's slow-motion zone, and the
+// order of the two camera contracts.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "bike/change_camera.h"
 #include "platform/component_registry.h"
@@ -105,6 +107,22 @@ TEST_F(RideContactsTest, CoinsOnlyPlayTheirEffectBottlesTurnSolidCheckpointsMove
   for (engine::GameObject* cp : checkpoints) PutBikeAt(cp->transform().position() - engine::Vec3(0.0f, 1.0f, 0.0f));
   EXPECT_EQ(Config::physicMotor->CurrentPosition.get(), &checkpoints[1]->transform());
   EXPECT_FALSE(Config::physicMotor->Dead);
+}
+
+TEST_F(RideContactsTest, TrackCoinsSpinAboutTheUprightWhileWhatTheBikeTouchesStaysSquareToTheRoad) {
+  StartRide(MODE::StuntMode, 0);
+  engine::GameObject* coin = nullptr;
+  for (engine::Transform* child : levels().itemLevelStunt->transform().children())
+    if (!coin && child->gameObject().CompareTag("Coin")) coin = &child->gameObject();
+  ASSERT_NE(coin, nullptr);
+  engine::Transform* look = coin->transform().Find("Look");
+  ASSERT_NE(look, nullptr);
+  const engine::Quat lookBefore = look->rotation(), triggerBefore = coin->transform().rotation();
+  for (int frame = 0; frame < 30; ++frame) Step();  // half a second
+  const engine::Quat turn = look->rotation() * glm::inverse(lookBefore);
+  EXPECT_NEAR(glm::degrees(glm::angle(turn)), 90.0f, 2.0f) << "half a turn a second";
+  EXPECT_GT(std::fabs(glm::axis(turn).y), 0.999f) << "about the upright";
+  EXPECT_EQ(coin->transform().rotation(), triggerBefore);
 }
 
 TEST_F(RideContactsTest, TheBikeRidingIntoAJumpsSlowMotionZoneSlowsTheGameAndTheCameraWatchesThatZone) {

@@ -248,10 +248,13 @@ class Level:
     def coins(self, count, spacing=3.0, z=0.0, height=1.0, at=None):
         x0 = self.x if at is None else at
         for i in range(count):
+            # The kit's coin, 0.8 m across, face on to the rider and spinning about the upright; the trigger
+            # stays square to the road, so where a bike touches it does not turn with the look.
+            look = obj("Look", (0, 0, 0), [model("coin", shadows=True, draw=decor_distance(self, 0.8)),
+                                           {"type": "Spinner", "degreesPerSecond": [0, 180, 0]}],
+                       rot=(0, 90 + i * 25, 0), scale=(1.33, 1.33, 1.33))
             self.items.append(obj(self.id("Coin"), (x0 + i * spacing, self.y + height, z), [
-                {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 1.0]},
-                mesh(CYLINDER, (0.8, 0.12, 0.8), (1.0, 0.8, 0.15), emissive=[0.5, 0.35, 0.0], smooth=0.8)],
-                rot=(0, 0, 90), tag="Coin"))
+                {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 1.0]}], tag="Coin", children=[look]))
 
     def bottles(self, count, spacing=2.0, z=2.2):
         for i in range(count):

@@ -3,13 +3,11 @@
 
 #include "app/demo/hopper.h"
 #include "app/demo/narrator.h"
-#include "app/demo/spinner.h"
 #include "platform/component_registry.h"
 
 namespace app {
 
 void RegisterDemoComponents(engine::ComponentRegistry& registry) {
-  registry.Add<Spinner>("Spinner");
   registry.Add<Hopper>("Hopper");
   registry.Add<Narrator>("Narrator");
 }

@@ -1,4 +1,4 @@
-// Demo: turns its object at a steady rate.
+// Turns its object at a steady rate about its own axes: the demo's props, and the coins on the track.
 #pragma once
 
 #include "platform/scene.h"

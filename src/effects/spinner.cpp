@@ -1,4 +1,4 @@
-#include "app/demo/spinner.h"
+#include "effects/spinner.h"
 
 #include "platform/component_registry.h"
 #include "platform/time.h"
