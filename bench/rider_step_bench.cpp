@@ -56,9 +56,12 @@ struct Ride {
     if (engine::GameObject* cam = engine::GameObject::Find("Main Camera")) engine::Destroy(cam);
     engine->StepFrames(1);
     std::string riderTemplate = rider == Rider::None ? "null" : "\"riders/Rider0\"";
+    // The ride camera as the ride scenes set it: its line of sight kept clear of the scenery, a ray a frame.
+    const std::string camera =
+        R"(,{"type":"BikeCamera","lineOfSightMask":)" + std::to_string(engine::layers::Mask({"Scenery"})) + "}";
     std::string json = R"({"objects":[
         {"name":"Main Camera","components":[{"type":"Camera"})" +
-                       std::string(rider == Rider::None ? "" : R"(,{"type":"BikeCamera"})") + R"(]},
+                       (rider == Rider::None ? std::string() : camera) + R"(]},
         {"name":"Ride","position":[0,0.9,0],"components":[{"type":"RideTestSetup","bikeTemplate":"bikes/Bike0",
          "riderTemplate":)" + riderTemplate + R"(,"timeReset":0}]}]})";
     int scene = engine->world().activeScene().handle;
