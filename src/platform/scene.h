@@ -99,6 +99,8 @@ class Transform : public Object {
   void setLocalPosition(const Vec3& p) { localPosition_ = p; }
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(const Quat& q) { localRotation_ = mathf::Normalize(q); }
+  // The rotation taken as it is: for one normalised already, as setLocalRotation would.
+  void setLocalUnitRotation(const Quat& unit) { localRotation_ = unit; }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(const Vec3& s) { localScale_ = s; }
   // All three at once, the rotation taken as it is: for a pose whose rotations are of unit length already

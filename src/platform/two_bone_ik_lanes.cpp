@@ -108,10 +108,11 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
     Quatx4 bendInUpper{bend.w, bendAxisInUpper.x, bendAxisInUpper.y, bendAxisInUpper.z};
     Quatx4 lowerTurn = Mulx4(bendInUpper, lowerRotation);
     Quatx4 upperTurn = Mulx4(turn, qa);
-    // The bones keep their rotations normalised, and the end's turn below starts from what they keep.
-    upperTurned = Selectx4(solve, upperTurn, qa);
-    lowerTurned = Selectx4(solve, lowerTurn, lowerRotation);
-    qb = Selectx4(solve, Mulx4(Normalizex4(upperTurn), Normalizex4(lowerTurn)), qb);
+    // The bones keep their rotations normalised (these are what they keep), and the end's turn below starts
+    // from them.
+    upperTurned = Normalizex4(upperTurn);
+    lowerTurned = Normalizex4(lowerTurn);
+    qb = Selectx4(solve, Mulx4(upperTurned, lowerTurned), qb);
   }
   const Mask4 turnEnd = active & (rotationWeight > 0.0f);
   Quatx4 endTurned = endRotation;
@@ -121,15 +122,16 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
       if (turnEnd[i] && !(rotationWeight[i] >= 1.0f))
         Put(wanted, i,
             mathf::Slerp(mathf::Mul(LaneOf(qb, i), LaneOf(endRotation, i)), LaneOf(wanted, i), rotationWeight[i]));
-    endTurned = Mulx4(Conjugatex4(qb), wanted);
+    endTurned = Normalizex4(Mulx4(Conjugatex4(qb), wanted));
   }
+  // Normalised above as setLocalRotation would, four at once.
   for (int i = 0; i < 4; ++i) {
     const TwoBoneIKLimb& l = limbs[static_cast<size_t>(i)];
     if (solve[i]) {
-      l.upper->setLocalRotation(LaneOf(upperTurned, i));
-      l.lower->setLocalRotation(LaneOf(lowerTurned, i));
+      l.upper->setLocalUnitRotation(LaneOf(upperTurned, i));
+      l.lower->setLocalUnitRotation(LaneOf(lowerTurned, i));
     }
-    if (turnEnd[i]) l.end->setLocalRotation(LaneOf(endTurned, i));
+    if (turnEnd[i]) l.end->setLocalUnitRotation(LaneOf(endTurned, i));
   }
 }
 
