@@ -189,10 +189,14 @@ void MixBlocks(const ClipCursor& cursor, std::span<Quatx4> turns, float w, std::
     } else {
       const ClipCursor::Timeline& line = cursor.timelines[b.timeline];
       q = keys[line.at];
-      if (line.next != line.at) q = Selectx4(b.held, q, SlerpLanes(q, keys[line.next], line.share, b.lanes & ~b.held));
+      if (line.next != line.at) {
+        const Quatx4 mixed = SlerpLanes(q, keys[line.next], line.share, b.lanes & ~b.held);
+        q = AnyLane(b.held) ? Selectx4(b.held, q, mixed) : mixed;
+      }
     }
     Quatx4& p = turns[b.group];
-    p = Selectx4(b.lanes, whole ? q : BlendLanes(p, q, w), p);
+    if (!whole) q = BlendLanes(p, q, w);
+    p = LaneBits(b.lanes) == 0xf ? q : Selectx4(b.lanes, q, p);
     const size_t first = size_t{b.group} * 4;
     if (first + 4 <= touched.size()) {
       std::uint32_t flags;

@@ -23,7 +23,16 @@ using Mask4 = int __attribute__((vector_size(16)));
   return __builtin_bit_cast(Float4, (__builtin_bit_cast(Mask4, a) & mask) | (__builtin_bit_cast(Mask4, b) & ~mask));
 }
 
-[[gnu::always_inline]] inline bool AnyLane(Mask4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+// The lanes of a mask whose lanes are each all set or all clear (a comparison's, or lanes set to -1), as bits
+// 0..3 of a number.
+[[gnu::always_inline]] inline int LaneBits(Mask4 mask) {
+#if defined(__SSE__)
+  return __builtin_ia32_movmskps(__builtin_bit_cast(Float4, mask));
+#else
+  return (mask[0] ? 1 : 0) | (mask[1] ? 2 : 0) | (mask[2] ? 4 : 0) | (mask[3] ? 8 : 0);
+#endif
+}
+[[gnu::always_inline]] inline bool AnyLane(Mask4 mask) { return LaneBits(mask) != 0; }
 
 [[gnu::always_inline]] inline Float4 Abs4(Float4 v) {
   constexpr int kAllButSign = 0x7fffffff;
@@ -102,6 +111,10 @@ struct Quatx4 {
 [[gnu::always_inline]] inline Quatx4 Normalizex4(const Quatx4& q) {
   Float4 length = Sqrt4(Dotx4(q, q));
   Mask4 none = length <= 0.0f;
+  if (!AnyLane(none)) {
+    Float4 inverse = 1.0f / length;
+    return {q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse};
+  }
   Float4 inverse = 1.0f / Select(none, Splat4(1.0f), length);
   Quatx4 unit{q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse};
   return Selectx4(none, Quatx4{Splat4(1.0f), Splat4(0.0f), Splat4(0.0f), Splat4(0.0f)}, unit);
