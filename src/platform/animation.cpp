@@ -423,9 +423,6 @@ void Animation::Stop(int layer) {
   if (Layer* l = At(layer)) *l = Layer{};
 }
 void Animation::StopAll() { layers_.fill(Layer{}); }
-void Animation::SetWeight(int layer, float w) {
-  if (Layer* l = At(layer)) l->weight = mathf::Clamp01(w);
-}
 void Animation::SetSpeed(int layer, float s) {
   if (Layer* l = At(layer)) l->speed = s;
 }

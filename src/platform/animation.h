@@ -110,7 +110,10 @@ class Animation : public Component {
   bool Play(std::string_view clipName, WrapMode mode = WrapMode::Loop, float weight = 1.0f, int layer = 0);
   void Stop(int layer);
   void StopAll();
-  void SetWeight(int layer, float weight);  // clamped to 0..1
+  // Clamped to 0..1. Inline: an animator sets every layer's each frame.
+  void SetWeight(int layer, float weight) {
+    if (layer >= 0 && layer < kLayers) layers_[static_cast<size_t>(layer)].weight = mathf::Clamp01(weight);
+  }
   void SetSpeed(int layer, float speed);
   void SetTime(int layer, float seconds);
   float weight(int layer) const;

@@ -128,6 +128,8 @@ class Animator : public Component, public PoseModifier {
   Ref<Animation> animation_;
   std::vector<Parameter> parameters_;
   std::vector<RestBone> rest_;
+  std::vector<const RestBone*> restAlive_;  // those whose bone was alive at restAt_
+  std::uint64_t restAt_ = ~std::uint64_t{0};  // Object::destroyedCount() then
   std::vector<LayerState> state_;
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
