@@ -159,13 +159,16 @@ void Animator::ModifyPose(Animation& /*animation*/) {
   if (listener_) listener_->OnAnimatorIK(0);
   // The four limbs bend together, one a lane; their parents' poses are composed first, as no limb moves
   // another's ancestors.
-  std::array<TwoBoneIKLimb, 4> limbs{};
+  // Kept from pass to pass: a lane left out this pass has no bones.
+  std::array<TwoBoneIKLimb, 4>& limbs = limbs_;
   bool any = false;
   // The legs hang from one bone: its pose is looked up once.
   const Transform* lastParent = nullptr;
   AnimatorPoses::Pose parent;
   for (AvatarIKGoal g :
        {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
+    TwoBoneIKLimb& limb = limbs[Index(g)];
+    limb.upper = limb.lower = limb.end = nullptr;
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
@@ -175,8 +178,11 @@ void Animator::ModifyPose(Animation& /*animation*/) {
       parent = poses_.Of(p);
       lastParent = p;
     }
-    TwoBoneIKLimb& limb = limbs[Index(g)];
-    limb = {upper, lower, end, parent.position, parent.rotation};
+    limb.upper = upper;
+    limb.lower = lower;
+    limb.end = end;
+    limb.parentPosition = parent.position;
+    limb.parentRotation = parent.rotation;
     limb.target = goal.position;
     limb.weight = goal.positionWeight;
     limb.endRotation = goal.rotation;

@@ -19,6 +19,7 @@
 #include "platform/animator_poses.h"
 #include "platform/fields.h"
 #include "platform/scene.h"
+#include "platform/two_bone_ik_lanes.h"
 
 namespace engine {
 
@@ -134,6 +135,7 @@ class Animator : public Component, public PoseModifier {
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
   AnimatorPoses poses_;  // the world poses this IK pass composed
+  std::array<TwoBoneIKLimb, 4> limbs_{};               // the pass's limbs, one a lane
   std::array<const Transform*, 12> sharingChecked_{};  // the last pass's limbs' bones, three a limb
   bool limbsShareBones_ = false;                      // whether those share any
 };
