@@ -111,7 +111,7 @@ bool Steady(const AnimationChannel& c) {
 }
 
 // Mixes a channel's value into the node's pose by weight w (0..1].
-void Mix(NodePose& p, Path path, const Vec4& v, float w) {
+[[gnu::always_inline]] inline void Mix(NodePose& p, Path path, const Vec4& v, float w) {
   switch (path) {
     case Path::Translation:
       p.position = glm::mix(p.position, Vec3(v), w);
