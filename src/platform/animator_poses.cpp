@@ -3,6 +3,9 @@
 // vector or rotation at once.
 #include "platform/animator_poses.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace engine {
 namespace {
 constexpr size_t kNotFound = static_cast<size_t>(-1);
@@ -40,7 +43,13 @@ constexpr int kMinus = INT32_MIN;
   return q / Splat4(length);
 }
 [[gnu::always_inline]] inline Float4 Packed3(const Vec3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
-[[gnu::always_inline]] inline Float4 PackedQuat(const Quat& q) { return Float4{q.x, q.y, q.z, q.w}; }
+// A Quat keeps x, y, z, w in that order: one load.
+[[gnu::always_inline]] inline Float4 PackedQuat(const Quat& q) {
+  static_assert(sizeof(Quat) == sizeof(Float4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
+  Float4 packed;
+  std::memcpy(&packed, &q, sizeof packed);
+  return packed;
+}
 }  // namespace
 
 void AnimatorPoses::Forget() {
