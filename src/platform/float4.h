@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/mathf.h"
 
@@ -130,6 +132,20 @@ struct Quatx4 {
   lanes.x[i] = q.x;
   lanes.y[i] = q.y;
   lanes.z[i] = q.z;
+}
+// Four rotations into the lanes, each read whole (a Quat keeps x, y, z, w in that order) and the four
+// turned about with shuffles.
+[[gnu::always_inline]] inline Quatx4 Gatherx4(const Quat& a, const Quat& b, const Quat& c, const Quat& d) {
+  static_assert(sizeof(Quat) == sizeof(Float4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
+  Float4 r0, r1, r2, r3;
+  std::memcpy(&r0, &a, sizeof r0);
+  std::memcpy(&r1, &b, sizeof r1);
+  std::memcpy(&r2, &c, sizeof r2);
+  std::memcpy(&r3, &d, sizeof r3);
+  const Float4 xy01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), xy23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5),
+               zw01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), zw23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  return {__builtin_shufflevector(zw01, zw23, 2, 3, 6, 7), __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5),
+          __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7), __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5)};
 }
 [[gnu::always_inline]] inline Vec3 LaneOf(const Vec3x4& lanes, int i) {
   return Vec3(lanes.x[i], lanes.y[i], lanes.z[i]);

@@ -28,30 +28,38 @@ namespace {
 void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
   // Lanes left alone keep an identity pose and no weight: they run through harmlessly and are not written.
   const Quatx4 identity{Splat4(1.0f), Splat4(0.0f), Splat4(0.0f), Splat4(0.0f)};
-  Quatx4 frame = identity, upperRotation = identity, lowerRotation = identity, endRotation = identity,
-         endGoal = identity;
   Vec3x4 origin{}, a{}, lowerOffset{}, endOffset{}, target{};
   Float4 weight{}, rotationWeight{};
   Mask4 active{};
+  // The rotations are gathered whole, four at a time, after the lanes are known.
+  const Quat none(1.0f, 0.0f, 0.0f, 0.0f);
+  std::array<Quat, 4> frames, goals, uppers, lowers, ends;
   for (int i = 0; i < 4; ++i) {
     const TwoBoneIKLimb& l = limbs[static_cast<size_t>(i)];
+    const size_t k = static_cast<size_t>(i);
+    frames[k] = goals[k] = uppers[k] = lowers[k] = ends[k] = none;
     float w = mathf::Clamp01(l.weight), rw = mathf::Clamp01(l.rotationWeight);
     if (!l.upper || !l.lower || !l.end || (w <= 0.0f && rw <= 0.0f)) continue;
     active[i] = -1;
     weight[i] = w;
     rotationWeight[i] = rw;
     Put(origin, i, l.parentPosition);
-    Put(frame, i, l.parentRotation);
     Put(target, i, l.target);
-    Put(endGoal, i, l.endRotation);
     Put(a, i, l.upper->localPosition());
     Put(lowerOffset, i, l.lower->localPosition());
     Put(endOffset, i, l.end->localPosition());
-    Put(upperRotation, i, l.upper->localRotation());
-    Put(lowerRotation, i, l.lower->localRotation());
-    Put(endRotation, i, l.end->localRotation());
+    frames[k] = l.parentRotation;
+    goals[k] = l.endRotation;
+    uppers[k] = l.upper->localRotation();
+    lowers[k] = l.lower->localRotation();
+    ends[k] = l.end->localRotation();
   }
   if (!AnyLane(active)) return;
+  const Quatx4 frame = Gatherx4(frames[0], frames[1], frames[2], frames[3]),
+               endGoal = Gatherx4(goals[0], goals[1], goals[2], goals[3]),
+               upperRotation = Gatherx4(uppers[0], uppers[1], uppers[2], uppers[3]),
+               lowerRotation = Gatherx4(lowers[0], lowers[1], lowers[2], lowers[3]),
+               endRotation = Gatherx4(ends[0], ends[1], ends[2], ends[3]);
 
   const Quatx4 toParent = Conjugatex4(frame);
   Quatx4 qa = upperRotation;
