@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 
 #include "platform/fields.h"
@@ -495,23 +494,14 @@ void Animation::Evaluate(float dt) {
     std::uint32_t flags;
     std::memcpy(&flags, touched_.data() + first, 4);
     if (flags == 0x01010101u && first + 4 <= nodes) {
-      // All four: the lanes turned into four rotations (x, y, z, w as a Quat keeps them) with shuffles.
-      const Float4 xy01 = __builtin_shufflevector(turns.x, turns.y, 0, 4, 1, 5),
-                   zw01 = __builtin_shufflevector(turns.z, turns.w, 0, 4, 1, 5),
-                   xy23 = __builtin_shufflevector(turns.x, turns.y, 2, 6, 3, 7),
-                   zw23 = __builtin_shufflevector(turns.z, turns.w, 2, 6, 3, 7);
-      const Float4 rotations[4] = {__builtin_shufflevector(xy01, zw01, 0, 1, 4, 5),
-                                   __builtin_shufflevector(xy01, zw01, 2, 3, 6, 7),
-                                   __builtin_shufflevector(xy23, zw23, 0, 1, 4, 5),
-                                   __builtin_shufflevector(xy23, zw23, 2, 3, 6, 7)};
+      // All four: the lanes turned into four rotations with shuffles.
+      Quat rotations[4];
+      Scatterx4(turns, rotations);
       for (size_t k = 0; k < 4; ++k) {
         Transform* t = bones_[first + k];
         if (!t) continue;
         const NodePose& p = pose_[first + k];
-        Quat q;
-        static_assert(sizeof(Quat) == sizeof(Float4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
-        std::memcpy(&q, &rotations[k], sizeof q);
-        t->setLocalPose(p.position, q, p.scale);
+        t->setLocalPose(p.position, rotations[k], p.scale);
       }
       continue;
     }

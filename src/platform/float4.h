@@ -147,6 +147,15 @@ struct Quatx4 {
   return {__builtin_shufflevector(zw01, zw23, 2, 3, 6, 7), __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5),
           __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7), __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5)};
 }
+// The other way: the lanes' four rotations, each as a Quat keeps it.
+[[gnu::always_inline]] inline void Scatterx4(const Quatx4& q, Quat (&out)[4]) {
+  static_assert(sizeof(Quat) == sizeof(Float4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
+  const Float4 xy01 = __builtin_shufflevector(q.x, q.y, 0, 4, 1, 5), zw01 = __builtin_shufflevector(q.z, q.w, 0, 4, 1, 5),
+               xy23 = __builtin_shufflevector(q.x, q.y, 2, 6, 3, 7), zw23 = __builtin_shufflevector(q.z, q.w, 2, 6, 3, 7);
+  const Float4 lanes[4] = {__builtin_shufflevector(xy01, zw01, 0, 1, 4, 5), __builtin_shufflevector(xy01, zw01, 2, 3, 6, 7),
+                           __builtin_shufflevector(xy23, zw23, 0, 1, 4, 5), __builtin_shufflevector(xy23, zw23, 2, 3, 6, 7)};
+  std::memcpy(out, lanes, sizeof lanes);
+}
 [[gnu::always_inline]] inline Vec3 LaneOf(const Vec3x4& lanes, int i) {
   return Vec3(lanes.x[i], lanes.y[i], lanes.z[i]);
 }

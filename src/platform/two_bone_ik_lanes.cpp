@@ -33,11 +33,11 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
   Mask4 active{};
   // The rotations are gathered whole, four at a time, after the lanes are known.
   const Quat none(1.0f, 0.0f, 0.0f, 0.0f);
-  std::array<Quat, 4> frames, goals, uppers, lowers, ends;
+  std::array<Quat, 4> frames, goals, upperNow, lowerNow, endNow;
   for (int i = 0; i < 4; ++i) {
     const TwoBoneIKLimb& l = limbs[static_cast<size_t>(i)];
     const size_t k = static_cast<size_t>(i);
-    frames[k] = goals[k] = uppers[k] = lowers[k] = ends[k] = none;
+    frames[k] = goals[k] = upperNow[k] = lowerNow[k] = endNow[k] = none;
     float w = mathf::Clamp01(l.weight), rw = mathf::Clamp01(l.rotationWeight);
     if (!l.upper || !l.lower || !l.end || (w <= 0.0f && rw <= 0.0f)) continue;
     active[i] = -1;
@@ -50,16 +50,16 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
     Put(endOffset, i, l.end->localPosition());
     frames[k] = l.parentRotation;
     goals[k] = l.endRotation;
-    uppers[k] = l.upper->localRotation();
-    lowers[k] = l.lower->localRotation();
-    ends[k] = l.end->localRotation();
+    upperNow[k] = l.upper->localRotation();
+    lowerNow[k] = l.lower->localRotation();
+    endNow[k] = l.end->localRotation();
   }
   if (!AnyLane(active)) return;
   const Quatx4 frame = Gatherx4(frames[0], frames[1], frames[2], frames[3]),
                endGoal = Gatherx4(goals[0], goals[1], goals[2], goals[3]),
-               upperRotation = Gatherx4(uppers[0], uppers[1], uppers[2], uppers[3]),
-               lowerRotation = Gatherx4(lowers[0], lowers[1], lowers[2], lowers[3]),
-               endRotation = Gatherx4(ends[0], ends[1], ends[2], ends[3]);
+               upperRotation = Gatherx4(upperNow[0], upperNow[1], upperNow[2], upperNow[3]),
+               lowerRotation = Gatherx4(lowerNow[0], lowerNow[1], lowerNow[2], lowerNow[3]),
+               endRotation = Gatherx4(endNow[0], endNow[1], endNow[2], endNow[3]);
 
   const Quatx4 toParent = Conjugatex4(frame);
   Quatx4 qa = upperRotation;
@@ -133,13 +133,17 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
     endTurned = Normalizex4(Mulx4(Conjugatex4(qb), wanted));
   }
   // Normalised above as setLocalRotation would, four at once.
+  Quat uppers[4], lowers[4], ends[4];
+  Scatterx4(upperTurned, uppers);
+  Scatterx4(lowerTurned, lowers);
+  Scatterx4(endTurned, ends);
   for (int i = 0; i < 4; ++i) {
     const TwoBoneIKLimb& l = limbs[static_cast<size_t>(i)];
     if (solve[i]) {
-      l.upper->setLocalUnitRotation(LaneOf(upperTurned, i));
-      l.lower->setLocalUnitRotation(LaneOf(lowerTurned, i));
+      l.upper->setLocalUnitRotation(uppers[i]);
+      l.lower->setLocalUnitRotation(lowers[i]);
     }
-    if (turnEnd[i]) l.end->setLocalUnitRotation(LaneOf(endTurned, i));
+    if (turnEnd[i]) l.end->setLocalUnitRotation(ends[i]);
   }
 }
 
