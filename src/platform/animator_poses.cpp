@@ -188,9 +188,10 @@ AnimatorPoses::Pose AnimatorPoses::Of(Transform* t) {
     missed_ = true;  // asked for outside passes, over and over: the list stops growing
   }
   const Packed& w = poses_[at];
-  return Pose{Vec3(w.position[0], w.position[1], w.position[2]),
-              Quat(w.rotation[3], w.rotation[0], w.rotation[1], w.rotation[2]),
-              Vec3(w.scale[0], w.scale[1], w.scale[2])};
+  Pose pose{Vec3(w.position[0], w.position[1], w.position[2]), Quat(1.0f, 0.0f, 0.0f, 0.0f),
+            Vec3(w.scale[0], w.scale[1], w.scale[2])};
+  std::memcpy(&pose.rotation, &w.rotation, sizeof pose.rotation);  // x, y, z, w both
+  return pose;
 }
 
 }  // namespace engine
