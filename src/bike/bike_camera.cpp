@@ -9,6 +9,7 @@
 #include "bike/police_lights.h"
 #include "core/config.h"
 #include "platform/component_registry.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/shown_pose.h"
 #include "platform/time.h"
@@ -119,14 +120,15 @@ bool BikeCamera::SlowMotionRunning() const {
 void BikeCamera::Update() {
   if (!target) return;
   float dt = engine::Time::deltaTime();
-  if (engine::Input::GetKeyDown(engine::Key::G)) RestBike();
-  if (engine::Input::GetKeyDown(engine::Key::E)) PoliceLightSwitch();
+  const engine::InputState& keys = engine::Engine::current().input();  // once for the frame's three keys
+  if (keys.GetKeyDown(engine::Key::G)) RestBike();
+  if (keys.GetKeyDown(engine::Key::E)) PoliceLightSwitch();
   if (restTime != 0.0f) restTime = engine::mathf::MoveTowards(restTime, 0.0f, dt);
   ShowBikeUI();
   float speed = bikeScript ? bikeScript->speed : 0.0f;
   bool slow = SlowMotionRunning();
   if (!slow) EaseFieldOfView(speed, dt);
-  if (engine::Input::GetKeyDown(engine::Key::C)) CameraSwitch();
+  if (keys.GetKeyDown(engine::Key::C)) CameraSwitch();
 
   bool crash = bikeScript && bikeScript->crash;
   if (crash || slow) {

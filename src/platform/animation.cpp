@@ -110,7 +110,7 @@ bool Steady(const AnimationChannel& c) {
 }
 
 // Mixes a channel's value into the node's pose by weight w (0..1].
-void Mix(NodePose& p, Path path, const Vec4& v, float w) {
+[[gnu::always_inline]] inline void Mix(NodePose& p, Path path, const Vec4& v, float w) {
   switch (path) {
     case Path::Translation:
       p.position = glm::mix(p.position, Vec3(v), w);
@@ -189,10 +189,14 @@ void MixBlocks(const ClipCursor& cursor, std::span<Quatx4> turns, float w, std::
     } else {
       const ClipCursor::Timeline& line = cursor.timelines[b.timeline];
       q = keys[line.at];
-      if (line.next != line.at) q = Selectx4(b.held, q, SlerpLanes(q, keys[line.next], line.share, b.lanes & ~b.held));
+      if (line.next != line.at) {
+        const Quatx4 mixed = SlerpLanes(q, keys[line.next], line.share, b.lanes & ~b.held);
+        q = AnyLane(b.held) ? Selectx4(b.held, q, mixed) : mixed;
+      }
     }
     Quatx4& p = turns[b.group];
-    p = Selectx4(b.lanes, whole ? q : BlendLanes(p, q, w), p);
+    if (!whole) q = BlendLanes(p, q, w);
+    p = LaneBits(b.lanes) == 0xf ? q : Selectx4(b.lanes, q, p);
     const size_t first = size_t{b.group} * 4;
     if (first + 4 <= touched.size()) {
       std::uint32_t flags;
@@ -378,7 +382,25 @@ bool Animation::Bind() {
   for (size_t i = 0; i < pose_.size(); ++i) Put(restTurns_[i / 4], static_cast<int>(i % 4), pose_[i].rotation);
   turns_ = restTurns_;
   touched_.assign(restTurns_.size() * 4, 0);  // whole groups: a block marks its four at once
+  poseTurnsStale_ = false;
+  std::vector<std::uint8_t> movable(pose_.size(), 0);
+  for (const ModelAnimation& clip : m->asset()->animations)
+    for (const AnimationChannel& c : clip.channels)
+      if (c.path != AnimationChannel::Path::Rotation && c.node >= 0 && static_cast<size_t>(c.node) < movable.size())
+        movable[static_cast<size_t>(c.node)] = 1;
+  movable_.clear();
+  for (size_t i = 0; i < movable.size(); ++i)
+    if (movable[i]) movable_.push_back(static_cast<std::uint16_t>(i));
+  bonesAt_ = ~std::uint64_t{0};
   return true;
+}
+
+const std::vector<NodePose>& Animation::pose() const {
+  if (poseTurnsStale_) {
+    for (size_t i = 0; i < pose_.size(); ++i) pose_[i].rotation = LaneOf(turns_[i / 4], static_cast<int>(i % 4));
+    poseTurnsStale_ = false;
+  }
+  return pose_;
 }
 
 bool Animation::Play(std::string_view clipName, WrapMode mode, float weight, int layer) {
@@ -401,9 +423,6 @@ void Animation::Stop(int layer) {
   if (Layer* l = At(layer)) *l = Layer{};
 }
 void Animation::StopAll() { layers_.fill(Layer{}); }
-void Animation::SetWeight(int layer, float w) {
-  if (Layer* l = At(layer)) l->weight = mathf::Clamp01(w);
-}
 void Animation::SetSpeed(int layer, float s) {
   if (Layer* l = At(layer)) l->speed = s;
 }
@@ -444,19 +463,15 @@ void Animation::Evaluate(float dt) {
     }
   }
   if (!any) return;
-  // Every frame starts from the rest pose, so a layer fading out leaves nothing behind; only the nodes
-  // written last frame have moved from it.
-  // touched_ covers whole groups of four, so a group nothing wrote is passed over at once.
+  // Every frame starts from the rest pose, so a layer fading out leaves nothing behind. Rotations start from
+  // the rest turns; of the positions and scales, only those of nodes some clip moves can have left it.
   const size_t nodes = pose_.size();
-  for (size_t first = 0; first < nodes; first += 4) {
-    if (!GroupTouched(touched_, first)) continue;
-    for (size_t i = first, end = std::min(first + 4, nodes); i < end; ++i) {
-      if (!touched_[i]) continue;
-      const ModelNode& n = asset.nodes[i];
-      pose_[i] = NodePose{n.translation, n.rotation, n.scale};
-      touched_[i] = 0;
-    }
+  for (std::uint16_t i : movable_) {
+    const ModelNode& n = asset.nodes[i];
+    pose_[i].position = n.translation;
+    pose_[i].scale = n.scale;
   }
+  std::fill(touched_.begin(), touched_.end(), std::uint8_t{0});
   std::copy(restTurns_.begin(), restTurns_.end(), turns_.begin());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const Layer& l = layers_[i];
@@ -464,16 +479,36 @@ void Animation::Evaluate(float dt) {
       SampleClipLanes(asset.animations[static_cast<size_t>(l.clip)], l.time, pose_, turns_, l.weight, touched_,
                       &cursors_[i]);
   }
-  // The mixes leave every rotation of unit length, so the bones take them as they are.
+  poseTurnsStale_ = true;
   const Model& model = *model_;
+  if (const std::uint64_t destroyed = Object::destroyedCount(); destroyed != bonesAt_ || bones_.size() != nodes) {
+    bones_.resize(nodes);
+    for (size_t i = 0; i < nodes; ++i) bones_[i] = model.node(static_cast<int>(i));
+    bonesAt_ = destroyed;
+  }
+  // The mixes leave every rotation of unit length, so the bones take them as they are. touched_ covers
+  // whole groups of four, so a group nothing wrote is passed over at once.
   for (size_t first = 0; first < nodes; first += 4) {
     if (!GroupTouched(touched_, first)) continue;
     const Quatx4& turns = turns_[first / 4];
+    std::uint32_t flags;
+    std::memcpy(&flags, touched_.data() + first, 4);
+    if (flags == 0x01010101u && first + 4 <= nodes) {
+      // All four: the lanes turned into four rotations with shuffles.
+      Quat rotations[4];
+      Scatterx4(turns, rotations);
+      for (size_t k = 0; k < 4; ++k) {
+        Transform* t = bones_[first + k];
+        if (!t) continue;
+        const NodePose& p = pose_[first + k];
+        t->setLocalPose(p.position, rotations[k], p.scale);
+      }
+      continue;
+    }
     for (size_t i = first, end = std::min(first + 4, nodes); i < end; ++i) {
       if (!touched_[i]) continue;
-      NodePose& p = pose_[i];
-      p.rotation = LaneOf(turns, static_cast<int>(i - first));
-      if (Transform* t = model.node(static_cast<int>(i))) t->setLocalPose(p.position, p.rotation, p.scale);
+      const NodePose& p = pose_[i];
+      if (Transform* t = bones_[i]) t->setLocalPose(p.position, LaneOf(turns, static_cast<int>(i - first)), p.scale);
     }
   }
 }

@@ -110,7 +110,10 @@ class Animation : public Component {
   bool Play(std::string_view clipName, WrapMode mode = WrapMode::Loop, float weight = 1.0f, int layer = 0);
   void Stop(int layer);
   void StopAll();
-  void SetWeight(int layer, float weight);  // clamped to 0..1
+  // Clamped to 0..1. Inline: an animator sets every layer's each frame.
+  void SetWeight(int layer, float weight) {
+    if (layer >= 0 && layer < kLayers) layers_[static_cast<size_t>(layer)].weight = mathf::Clamp01(weight);
+  }
   void SetSpeed(int layer, float speed);
   void SetTime(int layer, float seconds);
   float weight(int layer) const;
@@ -127,7 +130,7 @@ class Animation : public Component {
   // Animate phase calls it every frame with the frame step; tests and tools may call it directly.
   void Evaluate(float dt);
   // The pose written last, by node index.
-  const std::vector<NodePose>& pose() const { return pose_; }
+  const std::vector<NodePose>& pose() const;
   Model* boundModel() const { return model_.get(); }
 
   void Start() override;
@@ -157,9 +160,16 @@ class Animation : public Component {
   std::array<ClipCursor, kLayers> cursors_;  // per layer: where its clip was last sampled
   std::vector<Ref<Component>> seenComponents_;  // Refs: a component made where a destroyed one was is new
   std::vector<std::pair<Component*, PoseModifier*>> modifiers_;
-  std::vector<NodePose> pose_;
+  // Positions and scales; the rotations are kept in turns_ and copied here only when pose() is asked for.
+  mutable std::vector<NodePose> pose_;
+  mutable bool poseTurnsStale_ = false;
   std::vector<Quatx4> turns_, restTurns_;  // the pose's rotations four nodes to a lane, and the rest pose's
   std::vector<std::uint8_t> touched_;
+  std::vector<std::uint16_t> movable_;  // the nodes some clip of the model moves or scales
+  // The node objects by index, as the model had them when no object had died since bonesAt_ (each frame
+  // writes every animated bone, and looking each up through the model reads its reference).
+  std::vector<Transform*> bones_;
+  std::uint64_t bonesAt_ = ~std::uint64_t{0};
 };
 
 // The Animation phase: every enabled Animation, in the order they were enabled. The program installs it.

@@ -2,6 +2,7 @@
 #include "platform/animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/component_registry.h"
 #include "platform/physics.h"
@@ -115,17 +116,25 @@ void Animator::OnDisable() {
 void Animator::LateUpdate() { Evaluate(Time::deltaTime()); }
 
 void Animator::Evaluate(float dt) {
-  for (const RestBone& r : rest_)
-    if (r.alive) r.bone->setLocalPosition(r.position);
+  // The bones' references are read again only once some object has died.
+  if (const std::uint64_t destroyed = Object::destroyedCount(); destroyed != restAt_) {
+    restAlive_.clear();
+    for (const RestBone& r : rest_)
+      if (r.alive) restAlive_.push_back(&r);
+    restAt_ = destroyed;
+  }
+  for (const RestBone* r : restAlive_) r->bone->setLocalPosition(r->position);
   float rate = blendTime > 0.0f ? dt / blendTime : 1.0f;
   Animation* animation = animation_.get();  // once: each look through the Ref reads its life token
-  for (size_t i = 0; i < layers.size() && i < state_.size(); ++i) {
+  const size_t count = std::min(layers.size(), state_.size());
+  for (size_t i = 0; i < count; ++i) {
     const AnimatorLayer& l = layers[i];
     LayerState& s = state_[i];
     if (s.parameter < 0) s.parameter = FindParameter(l.parameter);
     float value = s.parameter < 0 ? 0.0f : parameters_[static_cast<size_t>(s.parameter)].value;
     float wanted = l.to == l.from ? 0.0f : mathf::Clamp01((value - l.from) / (l.to - l.from));
-    s.weight = mathf::MoveTowards(s.weight, wanted, rate);
+    // mathf::MoveTowards, written out: six layers a frame.
+    s.weight = std::fabs(wanted - s.weight) <= rate ? wanted : s.weight + (wanted - s.weight >= 0.0f ? rate : -rate);
     if (animation) animation->SetWeight(static_cast<int>(i) + 1, s.weight);
   }
 }
@@ -150,13 +159,16 @@ void Animator::ModifyPose(Animation& /*animation*/) {
   if (listener_) listener_->OnAnimatorIK(0);
   // The four limbs bend together, one a lane; their parents' poses are composed first, as no limb moves
   // another's ancestors.
-  std::array<TwoBoneIKLimb, 4> limbs{};
+  // Kept from pass to pass: a lane left out this pass has no bones.
+  std::array<TwoBoneIKLimb, 4>& limbs = limbs_;
   bool any = false;
   // The legs hang from one bone: its pose is looked up once.
   const Transform* lastParent = nullptr;
   AnimatorPoses::Pose parent;
   for (AvatarIKGoal g :
        {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand}) {
+    TwoBoneIKLimb& limb = limbs[Index(g)];
+    limb.upper = limb.lower = limb.end = nullptr;
     const IKLimb& l = Limb(g);
     Transform *upper = l.upper.get(), *lower = l.lower.get(), *end = l.end.get();
     if (!upper || !lower || !end) continue;
@@ -166,8 +178,11 @@ void Animator::ModifyPose(Animation& /*animation*/) {
       parent = poses_.Of(p);
       lastParent = p;
     }
-    TwoBoneIKLimb& limb = limbs[Index(g)];
-    limb = {upper, lower, end, parent.position, parent.rotation};
+    limb.upper = upper;
+    limb.lower = lower;
+    limb.end = end;
+    limb.parentPosition = parent.position;
+    limb.parentRotation = parent.rotation;
     limb.target = goal.position;
     limb.weight = goal.positionWeight;
     limb.endRotation = goal.rotation;

@@ -19,6 +19,7 @@
 #include "platform/animator_poses.h"
 #include "platform/fields.h"
 #include "platform/scene.h"
+#include "platform/two_bone_ik_lanes.h"
 
 namespace engine {
 
@@ -128,10 +129,13 @@ class Animator : public Component, public PoseModifier {
   Ref<Animation> animation_;
   std::vector<Parameter> parameters_;
   std::vector<RestBone> rest_;
+  std::vector<const RestBone*> restAlive_;  // those whose bone was alive at restAt_
+  std::uint64_t restAt_ = ~std::uint64_t{0};  // Object::destroyedCount() then
   std::vector<LayerState> state_;
   std::array<Goal, 4> goals_{};
   AnimatorIKListener* listener_ = nullptr;
   AnimatorPoses poses_;  // the world poses this IK pass composed
+  std::array<TwoBoneIKLimb, 4> limbs_{};               // the pass's limbs, one a lane
   std::array<const Transform*, 12> sharingChecked_{};  // the last pass's limbs' bones, three a limb
   bool limbsShareBones_ = false;                      // whether those share any
 };

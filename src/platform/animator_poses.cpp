@@ -3,6 +3,9 @@
 // vector or rotation at once.
 #include "platform/animator_poses.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace engine {
 namespace {
 constexpr size_t kNotFound = static_cast<size_t>(-1);
@@ -40,7 +43,13 @@ constexpr int kMinus = INT32_MIN;
   return q / Splat4(length);
 }
 [[gnu::always_inline]] inline Float4 Packed3(const Vec3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
-[[gnu::always_inline]] inline Float4 PackedQuat(const Quat& q) { return Float4{q.x, q.y, q.z, q.w}; }
+// A Quat keeps x, y, z, w in that order: one load.
+[[gnu::always_inline]] inline Float4 PackedQuat(const Quat& q) {
+  static_assert(sizeof(Quat) == sizeof(Float4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
+  Float4 packed;
+  std::memcpy(&packed, &q, sizeof packed);
+  return packed;
+}
 }  // namespace
 
 void AnimatorPoses::Forget() {
@@ -48,6 +57,7 @@ void AnimatorPoses::Forget() {
   poses_.clear();
   expected_.clear();
   asked_.clear();
+  aliveAt_ = Object::destroyedCount();  // nothing laid out, nothing dead
 }
 
 // A pass that asked for something new, out of order, or less than the one before lays out afresh what it
@@ -57,6 +67,11 @@ void AnimatorPoses::BeginPass() {
     pass_ = 1;
     for (Node& n : nodes_) n.composed = 0;
   }
+  // A pass that found everything where it expected walked every node of the layout up from what it was
+  // asked for: all of them were alive then, and are while nothing has died since.
+  // (The layout is the chains of what that pass was expected to ask for, and each answer composed its chain.)
+  if (!missed_ && !asked_.empty() && asked_.size() == expected_.size() && answeredAt_ == Object::destroyedCount())
+    aliveAt_ = answeredAt_;
   if (missed_ || asked_.size() != expected_.size()) {
     keep_.clear();
     for (std::uint16_t i : asked_) keep_.push_back(nodes_[i].alive);
@@ -78,6 +93,7 @@ size_t AnimatorPoses::Find(const Transform* t) const {
 
 size_t AnimatorPoses::Append(Transform& t) {
   if (nodes_.size() >= kMostNodes) Forget();
+  if (aliveAt_ != Object::destroyedCount()) aliveAt_ = kUnknown;  // the nodes laid out before may be gone
   chain_.clear();
   size_t above = kNotFound;
   for (Transform* x = &t; x; x = x->parent()) {
@@ -86,7 +102,8 @@ size_t AnimatorPoses::Append(Transform& t) {
   }
   size_t parent = above == kNotFound ? kNoParent : above;
   for (size_t i = chain_.size(); i-- > 0;) {
-    nodes_.push_back(Node{chain_[i], chain_[i], static_cast<std::uint16_t>(parent)});
+    nodes_.push_back(Node{chain_[i], chain_[i], static_cast<std::uint16_t>(parent), 0,
+                          parent == kNoParent ? nullptr : nodes_[parent].transform});
     poses_.emplace_back();
     parent = nodes_.size() - 1;
   }
@@ -131,9 +148,24 @@ size_t AnimatorPoses::Append(Transform& t) {
   return true;
 }
 
+// The whole layout at once, when its nodes are known alive: what the walks up would compose, parents first,
+// node by node, as far as each still hangs from the one the layout says (a root from none). The nodes from
+// one that does not on are left to the walks.
+[[gnu::always_inline]] void AnimatorPoses::ComposeAll() {
+  if (aliveAt_ != Object::destroyedCount()) return;
+  for (size_t k = 0; k < nodes_.size(); ++k) {
+    Node& n = nodes_[k];
+    if (n.transform->parent() != n.parentTransform) return;
+    Compose(k);
+    n.composed = pass_;
+  }
+}
+
 AnimatorPoses::Pose AnimatorPoses::Of(Transform* t) {
   if (!t) return Pose{};
   const size_t turn = asked_.size();
+  if (turn == 0 && !missed_ && !expected_.empty()) ComposeAll();
+  answeredAt_ = Object::destroyedCount();
   size_t at = kNotFound;
   if (!missed_ && turn < expected_.size() && nodes_[expected_[turn]].transform == t) at = expected_[turn];
   if (at == kNotFound || !ComposeChain(at, t)) {
@@ -156,9 +188,10 @@ AnimatorPoses::Pose AnimatorPoses::Of(Transform* t) {
     missed_ = true;  // asked for outside passes, over and over: the list stops growing
   }
   const Packed& w = poses_[at];
-  return Pose{Vec3(w.position[0], w.position[1], w.position[2]),
-              Quat(w.rotation[3], w.rotation[0], w.rotation[1], w.rotation[2]),
-              Vec3(w.scale[0], w.scale[1], w.scale[2])};
+  Pose pose{Vec3(w.position[0], w.position[1], w.position[2]), Quat(1.0f, 0.0f, 0.0f, 0.0f),
+            Vec3(w.scale[0], w.scale[1], w.scale[2])};
+  std::memcpy(&pose.rotation, &w.rotation, sizeof pose.rotation);  // x, y, z, w both
+  return pose;
 }
 
 }  // namespace engine

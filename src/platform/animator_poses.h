@@ -40,6 +40,7 @@ class AnimatorPoses {
     Transform* transform = nullptr;
     std::uint16_t parent = kNoParent;  // index into nodes_, kNoParent for a root
     std::uint32_t composed = 0;  // the pass that found it where its child's Transform says and composed it
+    const Transform* parentTransform = nullptr;  // the parent node's, nullptr for a root
   };
   size_t Find(const Transform* t) const;
   size_t Append(Transform& t);
@@ -62,6 +63,12 @@ class AnimatorPoses {
   std::vector<Transform*> chain_;        // Append's walk up; kept for its capacity
   bool missed_ = false;                  // this pass asked for something out of the expected order
   int layoutsMade_ = 0;
+  // Object::destroyedCount() when every node of the layout was known to be alive (kUnknown: not since it
+  // changed), and when the last answer was given. While no object has died since, a pass composes the
+  // whole layout at its first question, parents first, once each node still hangs where the layout says.
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  std::uint64_t aliveAt_ = kUnknown, answeredAt_ = kUnknown;
+  inline void ComposeAll();
 };
 
 }  // namespace engine

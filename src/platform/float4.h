@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/mathf.h"
 
@@ -23,7 +25,16 @@ using Mask4 = int __attribute__((vector_size(16)));
   return __builtin_bit_cast(Float4, (__builtin_bit_cast(Mask4, a) & mask) | (__builtin_bit_cast(Mask4, b) & ~mask));
 }
 
-[[gnu::always_inline]] inline bool AnyLane(Mask4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+// The lanes of a mask whose lanes are each all set or all clear (a comparison's, or lanes set to -1), as bits
+// 0..3 of a number.
+[[gnu::always_inline]] inline int LaneBits(Mask4 mask) {
+#if defined(__SSE__)
+  return __builtin_ia32_movmskps(__builtin_bit_cast(Float4, mask));
+#else
+  return (mask[0] ? 1 : 0) | (mask[1] ? 2 : 0) | (mask[2] ? 4 : 0) | (mask[3] ? 8 : 0);
+#endif
+}
+[[gnu::always_inline]] inline bool AnyLane(Mask4 mask) { return LaneBits(mask) != 0; }
 
 [[gnu::always_inline]] inline Float4 Abs4(Float4 v) {
   constexpr int kAllButSign = 0x7fffffff;
@@ -102,6 +113,10 @@ struct Quatx4 {
 [[gnu::always_inline]] inline Quatx4 Normalizex4(const Quatx4& q) {
   Float4 length = Sqrt4(Dotx4(q, q));
   Mask4 none = length <= 0.0f;
+  if (!AnyLane(none)) {
+    Float4 inverse = 1.0f / length;
+    return {q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse};
+  }
   Float4 inverse = 1.0f / Select(none, Splat4(1.0f), length);
   Quatx4 unit{q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse};
   return Selectx4(none, Quatx4{Splat4(1.0f), Splat4(0.0f), Splat4(0.0f), Splat4(0.0f)}, unit);
@@ -117,6 +132,29 @@ struct Quatx4 {
   lanes.x[i] = q.x;
   lanes.y[i] = q.y;
   lanes.z[i] = q.z;
+}
+// Four rotations into the lanes, each read whole (a Quat keeps x, y, z, w in that order) and the four
+// turned about with shuffles.
+[[gnu::always_inline]] inline Quatx4 Gatherx4(const Quat& a, const Quat& b, const Quat& c, const Quat& d) {
+  static_assert(sizeof(Quat) == sizeof(Float4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
+  Float4 r0, r1, r2, r3;
+  std::memcpy(&r0, &a, sizeof r0);
+  std::memcpy(&r1, &b, sizeof r1);
+  std::memcpy(&r2, &c, sizeof r2);
+  std::memcpy(&r3, &d, sizeof r3);
+  const Float4 xy01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), xy23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5),
+               zw01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), zw23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  return {__builtin_shufflevector(zw01, zw23, 2, 3, 6, 7), __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5),
+          __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7), __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5)};
+}
+// The other way: the lanes' four rotations, each as a Quat keeps it.
+[[gnu::always_inline]] inline void Scatterx4(const Quatx4& q, Quat (&out)[4]) {
+  static_assert(sizeof(Quat) == sizeof(Float4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 12);
+  const Float4 xy01 = __builtin_shufflevector(q.x, q.y, 0, 4, 1, 5), zw01 = __builtin_shufflevector(q.z, q.w, 0, 4, 1, 5),
+               xy23 = __builtin_shufflevector(q.x, q.y, 2, 6, 3, 7), zw23 = __builtin_shufflevector(q.z, q.w, 2, 6, 3, 7);
+  const Float4 lanes[4] = {__builtin_shufflevector(xy01, zw01, 0, 1, 4, 5), __builtin_shufflevector(xy01, zw01, 2, 3, 6, 7),
+                           __builtin_shufflevector(xy23, zw23, 0, 1, 4, 5), __builtin_shufflevector(xy23, zw23, 2, 3, 6, 7)};
+  std::memcpy(out, lanes, sizeof lanes);
 }
 [[gnu::always_inline]] inline Vec3 LaneOf(const Vec3x4& lanes, int i) {
   return Vec3(lanes.x[i], lanes.y[i], lanes.z[i]);

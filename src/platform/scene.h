@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,12 +34,16 @@ class Object {
   Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() = default;
+  virtual ~Object() { destroyed_.fetch_add(1, std::memory_order_relaxed); }
 
   std::weak_ptr<const int> lifeToken() const { return life_; }
+  // How many objects have died so far, counting up with each: a reference found alive at one count is alive
+  // for as long as the count stays (a life token dies only with its object).
+  static std::uint64_t destroyedCount() { return destroyed_.load(std::memory_order_relaxed); }
 
  private:
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+  static inline std::atomic<std::uint64_t> destroyed_{0};
 };
 
 // A weak reference to a scene object or component. Reads as empty once the target is gone (destroyed at the
@@ -53,7 +59,15 @@ class Ref {
     if (target) life_ = target->lifeToken();
   }
 
-  T* get() const { return life_.expired() ? nullptr : ptr_; }
+  // The life token is read again only once some object has died since it was last found alive: most frames
+  // destroy nothing, and a game reads its references many times a frame.
+  T* get() const {
+    const std::uint64_t destroyed = Object::destroyedCount();
+    if (aliveAt_ == destroyed) return ptr_;
+    if (life_.expired()) return nullptr;
+    aliveAt_ = destroyed;
+    return ptr_;
+  }
   T* operator->() const {
     T* p = get();
     assert(p && "Ref used after its object was destroyed");
@@ -66,8 +80,10 @@ class Ref {
   void reset() { *this = Ref(); }
 
  private:
+  static constexpr std::uint64_t kNotSeen = ~std::uint64_t{0};
   T* ptr_ = nullptr;
   std::weak_ptr<const int> life_;
+  mutable std::uint64_t aliveAt_ = kNotSeen;  // the destroyedCount at which the target was last found alive
 };
 
 enum class Space { Self, World };
@@ -83,6 +99,8 @@ class Transform : public Object {
   void setLocalPosition(const Vec3& p) { localPosition_ = p; }
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(const Quat& q) { localRotation_ = mathf::Normalize(q); }
+  // The rotation taken as it is: for one normalised already, as setLocalRotation would.
+  void setLocalUnitRotation(const Quat& unit) { localRotation_ = unit; }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(const Vec3& s) { localScale_ = s; }
   // All three at once, the rotation taken as it is: for a pose whose rotations are of unit length already

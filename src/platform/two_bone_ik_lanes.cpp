@@ -28,30 +28,38 @@ namespace {
 void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
   // Lanes left alone keep an identity pose and no weight: they run through harmlessly and are not written.
   const Quatx4 identity{Splat4(1.0f), Splat4(0.0f), Splat4(0.0f), Splat4(0.0f)};
-  Quatx4 frame = identity, upperRotation = identity, lowerRotation = identity, endRotation = identity,
-         endGoal = identity;
   Vec3x4 origin{}, a{}, lowerOffset{}, endOffset{}, target{};
   Float4 weight{}, rotationWeight{};
   Mask4 active{};
+  // The rotations are gathered whole, four at a time, after the lanes are known.
+  const Quat none(1.0f, 0.0f, 0.0f, 0.0f);
+  std::array<Quat, 4> frames, goals, upperNow, lowerNow, endNow;
   for (int i = 0; i < 4; ++i) {
     const TwoBoneIKLimb& l = limbs[static_cast<size_t>(i)];
+    const size_t k = static_cast<size_t>(i);
+    frames[k] = goals[k] = upperNow[k] = lowerNow[k] = endNow[k] = none;
     float w = mathf::Clamp01(l.weight), rw = mathf::Clamp01(l.rotationWeight);
     if (!l.upper || !l.lower || !l.end || (w <= 0.0f && rw <= 0.0f)) continue;
     active[i] = -1;
     weight[i] = w;
     rotationWeight[i] = rw;
     Put(origin, i, l.parentPosition);
-    Put(frame, i, l.parentRotation);
     Put(target, i, l.target);
-    Put(endGoal, i, l.endRotation);
     Put(a, i, l.upper->localPosition());
     Put(lowerOffset, i, l.lower->localPosition());
     Put(endOffset, i, l.end->localPosition());
-    Put(upperRotation, i, l.upper->localRotation());
-    Put(lowerRotation, i, l.lower->localRotation());
-    Put(endRotation, i, l.end->localRotation());
+    frames[k] = l.parentRotation;
+    goals[k] = l.endRotation;
+    upperNow[k] = l.upper->localRotation();
+    lowerNow[k] = l.lower->localRotation();
+    endNow[k] = l.end->localRotation();
   }
   if (!AnyLane(active)) return;
+  const Quatx4 frame = Gatherx4(frames[0], frames[1], frames[2], frames[3]),
+               endGoal = Gatherx4(goals[0], goals[1], goals[2], goals[3]),
+               upperRotation = Gatherx4(upperNow[0], upperNow[1], upperNow[2], upperNow[3]),
+               lowerRotation = Gatherx4(lowerNow[0], lowerNow[1], lowerNow[2], lowerNow[3]),
+               endRotation = Gatherx4(endNow[0], endNow[1], endNow[2], endNow[3]);
 
   const Quatx4 toParent = Conjugatex4(frame);
   Quatx4 qa = upperRotation;
@@ -108,10 +116,11 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
     Quatx4 bendInUpper{bend.w, bendAxisInUpper.x, bendAxisInUpper.y, bendAxisInUpper.z};
     Quatx4 lowerTurn = Mulx4(bendInUpper, lowerRotation);
     Quatx4 upperTurn = Mulx4(turn, qa);
-    // The bones keep their rotations normalised, and the end's turn below starts from what they keep.
-    upperTurned = Selectx4(solve, upperTurn, qa);
-    lowerTurned = Selectx4(solve, lowerTurn, lowerRotation);
-    qb = Selectx4(solve, Mulx4(Normalizex4(upperTurn), Normalizex4(lowerTurn)), qb);
+    // The bones keep their rotations normalised (these are what they keep), and the end's turn below starts
+    // from them.
+    upperTurned = Normalizex4(upperTurn);
+    lowerTurned = Normalizex4(lowerTurn);
+    qb = Selectx4(solve, Mulx4(upperTurned, lowerTurned), qb);
   }
   const Mask4 turnEnd = active & (rotationWeight > 0.0f);
   Quatx4 endTurned = endRotation;
@@ -121,15 +130,20 @@ void SolveTwoBoneIKLanes(const std::array<TwoBoneIKLimb, 4>& limbs) {
       if (turnEnd[i] && !(rotationWeight[i] >= 1.0f))
         Put(wanted, i,
             mathf::Slerp(mathf::Mul(LaneOf(qb, i), LaneOf(endRotation, i)), LaneOf(wanted, i), rotationWeight[i]));
-    endTurned = Mulx4(Conjugatex4(qb), wanted);
+    endTurned = Normalizex4(Mulx4(Conjugatex4(qb), wanted));
   }
+  // Normalised above as setLocalRotation would, four at once.
+  Quat uppers[4], lowers[4], ends[4];
+  Scatterx4(upperTurned, uppers);
+  Scatterx4(lowerTurned, lowers);
+  Scatterx4(endTurned, ends);
   for (int i = 0; i < 4; ++i) {
     const TwoBoneIKLimb& l = limbs[static_cast<size_t>(i)];
     if (solve[i]) {
-      l.upper->setLocalRotation(LaneOf(upperTurned, i));
-      l.lower->setLocalRotation(LaneOf(lowerTurned, i));
+      l.upper->setLocalUnitRotation(uppers[i]);
+      l.lower->setLocalUnitRotation(lowers[i]);
     }
-    if (turnEnd[i]) l.end->setLocalRotation(LaneOf(endTurned, i));
+    if (turnEnd[i]) l.end->setLocalUnitRotation(ends[i]);
   }
 }
 

@@ -137,6 +137,26 @@ TEST_F(LifecycleTest, DestroyHappensLastInTheFrameAndRefsEmptyAfterwards) {
   EXPECT_EQ(world().objectCount(), 0u);
 }
 
+// A reference keeps what it last learnt of its target only until the next death anywhere: read alive over
+// frames in which others die, copied while alive, it still empties when its own object goes.
+TEST_F(LifecycleTest, ARefReadAliveEmptiesWhenItsObjectDiesAfterOthersHave) {
+  auto roots = Load(R"({"objects":[{"name":"A"},{"name":"B"},{"name":"C"}]})");
+  Step();
+  engine::Ref<engine::GameObject> a = roots[0], c = roots[2];
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(c);
+  engine::Destroy(roots[1]);
+  Step();
+  EXPECT_EQ(a.get(), roots[0]) << "another's death leaves it pointing where it did";
+  engine::Ref<engine::GameObject> copy = a;
+  ASSERT_TRUE(copy);
+  engine::Destroy(roots[0]);
+  Step();
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(c.get(), roots[2]);
+}
+
 TEST_F(LifecycleTest, SwitchingOffAndOnRunsDisableAndEnableOnTheWholeTree) {
   auto roots = Load(R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"a"}],
       "children":[{"name":"C","active":false,"components":[{"type":"Recorder","label":"c"}]}]}]})");

@@ -154,6 +154,12 @@ TEST_F(ModelSceneTest, ClipsPlayLoopedOrOnceAndBlendByWeight) {
   ASSERT_TRUE(animation->Play("Bend", engine::WrapMode::Loop, 0.5f, 1));  // at 0 s: straight
   animation->Evaluate(0.0f);
   EXPECT_NEAR(KneeAngle(*knee), -45.0f, 0.1f);
+  // The pose it keeps is the one it wrote.
+  int kneeNode = rider->GetComponent<engine::Model>()->asset()->FindNode("Knee");
+  ASSERT_GE(kneeNode, 0);
+  const engine::NodePose& kept = animation->pose().at(static_cast<size_t>(kneeNode));
+  EXPECT_EQ(kept.rotation, knee->localRotation());
+  EXPECT_EQ(kept.position, knee->localPosition());
 
   EXPECT_FALSE(animation->Play("Dance"));
   EXPECT_FLOAT_EQ(animation->ClipLength("Lift"), 2.0f);
