@@ -2,8 +2,11 @@
 // brake lights, the hit-ground table, and the surface rules for dust, skid and quiet.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bike/bike_feedback.h"
 #include "bike/bike_fixture.h"
+#include "bike/character_rip.h"
 #include "platform/time.h"
 
 namespace {
@@ -73,16 +76,34 @@ TEST_F(BikeFeedbackTest, AtRestTheIdleMixPlaysAndAboveIdleTheHighLayerTakesOverW
 
 // Every stop lights the brake lights at full glow, far brighter than the sun: a lamp that shone like the sun
 // would take its place, turn the whole world red and throw the shadows from behind the bike.
+// A brake light is a lamp at the tail that reddens the road behind the bike: not the sun (a directional light
+// would flood the world red at every stop), and not onto the rider (seated just in front of it, he glowed
+// pink whenever the bike stood still).
 TEST_F(BikeFeedbackTest, EveryBikesBrakeLightsAreLampsThatLightOnlyWhatIsNearThem) {
   for (const char* name : {"bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3", "bikes/BikePolice"}) {
     SCOPED_TRACE(name);
     Restart();
     ASSERT_NE(SpawnBike(name), nullptr);
+    auto* rip = bike().GetComponent<CharacterRip>();
+    ASSERT_NE(rip, nullptr);
     ASSERT_FALSE(bike().bikeLights.brakeLights.empty());
     for (auto& light : bike().bikeLights.brakeLights) {
       ASSERT_TRUE(light);
       EXPECT_NE(light->type, engine::LightType::Directional);
       EXPECT_LE(light->range, 3.0f);
+      const engine::Transform& lamp = light->transform();
+      EXPECT_LT(lamp.forward().y, 0.0f) << "it shines down onto the road";
+      EXPECT_LT(glm::dot(lamp.forward(), bike().transform().forward()), 0.0f) << "it shines backwards";
+      // Where the rider holds and stands on the bike, and his seat: outside the lamp's reach or its cone.
+      for (const auto& point : rip->AllTranform) {
+        if (!point || point.get() == &bike().transform()) continue;
+        SCOPED_TRACE(point->gameObject().name());
+        const Vec3 to = point->position() - lamp.position();
+        const float distance = glm::length(to);
+        const bool inCone = light->type == engine::LightType::Point ||
+                            glm::dot(to / distance, lamp.forward()) > std::cos(glm::radians(light->spotAngle / 2.0f));
+        EXPECT_FALSE(distance < light->range && inCone);
+      }
     }
   }
 }
