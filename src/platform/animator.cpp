@@ -95,6 +95,7 @@ void Animator::Awake() {
     if (t->gameObject().GetComponent<Rigidbody>()) rest_.push_back({t, t, t->localPosition()});
     stack.insert(stack.end(), t->children().begin(), t->children().end());
   }
+  restAt_ = ~std::uint64_t{0};  // the list of live bones is made afresh from these at the next evaluation
   state_.assign(layers.size(), LayerState{});
 }
 
