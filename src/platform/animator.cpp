@@ -2,7 +2,6 @@
 #include "platform/animator.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/component_registry.h"
 #include "platform/physics.h"
@@ -134,8 +133,7 @@ void Animator::Evaluate(float dt) {
     if (s.parameter < 0) s.parameter = FindParameter(l.parameter);
     float value = s.parameter < 0 ? 0.0f : parameters_[static_cast<size_t>(s.parameter)].value;
     float wanted = l.to == l.from ? 0.0f : mathf::Clamp01((value - l.from) / (l.to - l.from));
-    // mathf::MoveTowards, written out: six layers a frame.
-    s.weight = std::fabs(wanted - s.weight) <= rate ? wanted : s.weight + (wanted - s.weight >= 0.0f ? rate : -rate);
+    s.weight = mathf::MoveTowards(s.weight, wanted, rate);
     if (animation) animation->SetWeight(static_cast<int>(i) + 1, s.weight);
   }
 }

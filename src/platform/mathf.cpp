@@ -33,11 +33,6 @@ float DeltaAngle(float a, float b) {
 
 float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
-float MoveTowards(float a, float b, float maxDelta) {
-  if (std::fabs(b - a) <= maxDelta) return b;
-  return a + Sign(b - a) * maxDelta;
-}
-
 float MoveTowardsAngle(float a, float b, float maxDelta) {
   float d = DeltaAngle(a, b);
   if (-maxDelta < d && d < maxDelta) return b;

@@ -30,8 +30,12 @@ float LerpUnclamped(float a, float b, float t);
 float InverseLerp(float a, float b, float v);
 // Like Lerp, but along the shortest arc between two angles in degrees.
 float LerpAngle(float a, float b, float t);
-// Moves a towards b by at most maxDelta, never past b.
-float MoveTowards(float a, float b, float maxDelta);
+// Moves a towards b by at most maxDelta, never past b. Inline: an animator moves each layer's weight with it
+// every frame.
+inline float MoveTowards(float a, float b, float maxDelta) {
+  if (std::fabs(b - a) <= maxDelta) return b;
+  return a + (b - a >= 0.0f ? maxDelta : -maxDelta);
+}
 float MoveTowardsAngle(float a, float b, float maxDelta);
 // t wrapped into 0..length (always non-negative for length > 0).
 float Repeat(float t, float length);

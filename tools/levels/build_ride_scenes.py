@@ -57,7 +57,13 @@ DECOR_PIXELS_PER_METRE = 80.0  # distance (m) per metre of height at which a thi
 # What stands beside the track is solid on its own layer: the bike and a thrown rider stop against it, and the
 # chase camera (its line-of-sight mask) stays on this side of it instead of riding through a wall.
 SCENERY = "Scenery"
-SCENERY_LAYER = 12  # as assets/settings/layers.json names it
+
+
+def layer_number(name):
+    """The layer the game's settings (assets/settings/layers.json) give this name."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "settings", "layers.json")
+    with open(path) as f:
+        return next(int(number) for number, named in json.load(f).items() if named == name)
 
 
 def box_collider(size, center=None):
@@ -791,7 +797,7 @@ def scene(levels, mode, scene_names):
         {"template": "services/Manager"},
         {"name": "Main Camera", "position": [-6, 2.5, 0], "rotation": [10, 90, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
-                        {"type": "BikeCamera", "lineOfSightMask": 1 << SCENERY_LAYER, "BikeUI": {
+                        {"type": "BikeCamera", "lineOfSightMask": 1 << layer_number(SCENERY), "BikeUI": {
                             "tachometerNeedle": "Canvas/UIController/Dash/Gauge/Needle",
                             "barShiftGUI": "Canvas/UIController/Dash/NitroBar/Fill",
                             "speedText": "Canvas/UIController/Dash/Speed", "GearText": "Canvas/UIController/Dash/Gauge/Gear"}},
