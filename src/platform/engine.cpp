@@ -1,6 +1,7 @@
 // The tick. Its order is documented in README.md beside this file; keep the two in step.
 #include "platform/engine.h"
 
+#include <atomic>
 #include <cassert>
 #include <cxxabi.h>
 #include <cstdlib>
@@ -102,8 +103,15 @@ Engine::~Engine() {
   world_.reset();
   routines_.reset();
   tweens_.reset();
+  keepFound_ = false;
+  found_.clear();
   subsystems_.clear();
   g_current = nullptr;
+}
+
+size_t Engine::NextSubsystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 Engine& Engine::current() {

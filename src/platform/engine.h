@@ -110,14 +110,23 @@ class Engine {
     CheckInstall(typeid(T), subsystem<T>() != nullptr);
     for (FramePhase phase : phases) phases_[static_cast<size_t>(phase)].push_back(&ref);
     subsystems_.push_back(std::move(made));
+    found_.clear();  // a type found missing, or a base class, may be this one now
     return ref;
   }
-  // The installed subsystem of type T, or nullptr.
+  // The installed subsystem of type T, or nullptr. Every ray and many components ask for theirs each
+  // step, so what a look through the subsystems found is kept for the type until the next install.
   template <class T>
   T* subsystem() const {
+    const size_t slot = SubsystemSlot<T>();
+    if (slot < found_.size() && found_[slot].known) return static_cast<T*>(found_[slot].subsystem);
+    T* t = nullptr;
     for (const auto& s : subsystems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((t = dynamic_cast<T*>(s.get()))) break;
+    if (keepFound_) {
+      if (slot >= found_.size()) found_.resize(slot + 1);
+      found_[slot] = {static_cast<void*>(t), true};
+    }
+    return t;
   }
   // The installed subsystem of type T; MissingSubsystem, naming it, when there is none.
   template <class T>
@@ -166,6 +175,19 @@ class Engine {
   std::unique_ptr<TemplateLibrary> templates_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  // subsystem<T>()'s answers by a number each type is given on its first lookup (T* as void*).
+  struct Found {
+    void* subsystem = nullptr;
+    bool known = false;
+  };
+  mutable std::vector<Found> found_;
+  bool keepFound_ = true;  // off while the subsystems are torn down, when answers go stale as they are asked
+  static size_t NextSubsystemSlot();
+  template <class T>
+  static size_t SubsystemSlot() {
+    static const size_t slot = NextSubsystemSlot();
+    return slot;
+  }
   std::array<std::vector<Subsystem*>, kFramePhaseCount> phases_;
   bool inFrame_ = false;
   double simulatedRealTime_ = 0.0;

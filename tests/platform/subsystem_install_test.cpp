@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/game_components.h"
@@ -67,6 +68,26 @@ TEST_F(SubsystemInstallTest, NothingIsInstalledTwiceOrWhileAFrameRuns) {
   Step();
   EXPECT_NE(late.refusal.find("while a frame runs"), std::string::npos) << late.refusal;
   EXPECT_EQ(engine().subsystem<Bystander>(), nullptr);
+}
+
+// A lookup's answer is kept for its type, so one asked before an install must not stay "none" after it,
+// nor one engine's answer be given in the next.
+TEST(SubsystemLookupTest, ALookupBeforeAnInstallFindsItAfterwardsAndEachEngineHasItsOwn) {
+  {
+    engine::Engine engine;
+    EXPECT_EQ(engine.subsystem<Bystander>(), nullptr);
+    EXPECT_EQ(engine.subsystem<engine::Subsystem>(), nullptr);
+    auto& installed = engine.Install(std::make_unique<Bystander>(), {});
+    EXPECT_EQ(engine.subsystem<Bystander>(), &installed);
+    EXPECT_EQ(engine.subsystem<engine::Subsystem>(), &installed) << "found through its base class too";
+    auto& other = engine.Install(std::make_unique<LateInstaller>(), {});
+    EXPECT_EQ(engine.subsystem<LateInstaller>(), &other);
+    EXPECT_EQ(&engine.Require<Bystander>(), &installed);
+  }
+  engine::Engine next;
+  EXPECT_EQ(next.subsystem<Bystander>(), nullptr) << "the last engine's subsystem is gone with it";
+  auto& again = next.Install(std::make_unique<Bystander>(), {});
+  EXPECT_EQ(next.subsystem<Bystander>(), &again);
 }
 
 // An Engine with its component types but no subsystems: each use names what is missing.
