@@ -37,5 +37,5 @@ void RegisterBikeComponents(engine::ComponentRegistry& registry) {
   registry.Add<SmoothFollow>("SmoothFollow");
   registry.Add<BikeAnimation>("BikeAnimation");
   registry.Add<RideTestSetup>("RideTestSetup");
-  registry.Add<RidingKeys>("RidingKeys", engine::NoFields);
+  registry.Add<RidingKeys>("RidingKeys");
 }

@@ -7,12 +7,18 @@
 #include "platform/component_registry.h"
 #include "platform/input.h"
 
+void RidingKeys::Describe(engine::FieldTable<RidingKeys>& fields) { fields.field("controls", &RidingKeys::controls); }
+
 void RidingKeys::Awake() { camera_ = GetComponent<BikeCamera>(); }
 
 void RidingKeys::Update() {
   if (!camera_) return;
   using engine::Input;
   using engine::Key;
+  if (engine::GameObject* shown = controls.get(); shown && !shown->activeInHierarchy()) {
+    Send(Held{});
+    return;
+  }
   float vertical = Input::GetAxisRaw("Vertical");
   Held now;
   now.forward = std::max(vertical, 0.0f);
@@ -21,7 +27,10 @@ void RidingKeys::Update() {
   now.wheelie = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
   now.handBrake = Input::GetKey(Key::Space);
   now.nitro = Input::GetKey(Key::N) || Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
+  Send(now);
+}
 
+void RidingKeys::Send(const Held& now) {
   if (now.forward != last_.forward) camera_->BikeAccelForward(now.forward);
   if (now.back != last_.back) camera_->BikeAccelBack(now.back);
   if (now.steer != last_.steer) camera_->BikeSteer(now.steer);

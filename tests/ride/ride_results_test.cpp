@@ -50,6 +50,26 @@ TEST_F(RideResultsTest, WinPanelShowsTwoSecondsAfterTheFinishAndHomeNextThreeSec
   EXPECT_EQ(GameConfigration::CurrentLevelFree(), 1) << "completion alone moves nothing";
 }
 
+// The keys ride through the same handlers as the on-screen pedals, so they go with them at the line: a key
+// held over the finish lets go, as a finger on a hidden pedal does, and the bike rolls to a stop instead of
+// riding on under the win shot and off the end of the level.
+TEST_F(RideResultsTest, AThrottleKeyHeldOverTheLineLetsGoWithTheControls) {
+  StartRide(MODE::StuntMode, 6);
+  StepSeconds(1.2);  // controls back
+  engine().input().SetAxisOverride("Vertical", 1.0f);
+  Step(2);
+  ASSERT_EQ(bike().accelFwd, 1.0f) << "the key rides while the controls are shown";
+  PlaceBeforeFinish();
+  body().setVelocity(engine::Vec3(20.0f, 0.0f, 0.0f));
+  ASSERT_TRUE(RunUntilWin());
+  Step(2);
+  EXPECT_EQ(bike().accelFwd, 0.0f);
+  const float atTheLine = bike().speed;
+  StepSeconds(3.0);
+  EXPECT_LT(bike().speed, atTheLine) << "it slows once let go";
+  engine().input().ClearAxisOverride("Vertical");
+}
+
 TEST_F(RideResultsTest, NextStoresTheNextLevelCreditsCoinAndReloadsThroughTheArrivingCoin) {
   world().CreateObject("Funnel").AddComponent<TrackingEvent>();  // alive from the splash in a real run
   FinishLevel(4);

@@ -801,7 +801,7 @@ def scene(levels, mode, scene_names):
                             "tachometerNeedle": "Canvas/UIController/Dash/Gauge/Needle",
                             "barShiftGUI": "Canvas/UIController/Dash/NitroBar/Fill",
                             "speedText": "Canvas/UIController/Dash/Speed", "GearText": "Canvas/UIController/Dash/Gauge/Gear"}},
-                        {"type": "RidingKeys"}, {"type": "AudioListener"},
+                        {"type": "RidingKeys", "controls": "Canvas/UIController"}, {"type": "AudioListener"},
                         # Last on the camera, so it reads the view after the camera has moved this frame.
                         {"type": "MobileMotionBlur", "dividend": 1.0, "motionBlurMaterial": {"shader": "motion_blur"}}]},
         # Every tyre mark of the level; the vertices are world positions, so it stays at the origin.
