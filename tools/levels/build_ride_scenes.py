@@ -460,18 +460,22 @@ def level_object(level, index, mode_name):
         children=children, active=False)
 
 
-# Seconds from the moment the controls are given back to the finish of each level's shipped replay (the
-# autopilot at full throttle); the par times are three, two and one star from these.
-REFERENCE_TIMES = {
-    "Freemode": [9.18, 13.02, 13.28, 11.90, 13.28, 14.02, 14.78, 17.56],
-    "Stuntmode": [8.66, 13.28, 11.42, 12.26, 16.52, 14.60, 19.90, 16.74],
+# Seconds from the moment the controls are given back to the finish of each level, ridden at full throttle
+# alone (plain) and with the quickest use of the nitro found (skilled), as tools/levels/measure_par_times.py
+# measures them. A plain ride earns two stars and the third asks for the nitro on the right stretches, so a
+# level is worth riding again once it is finished.
+PLAIN_AND_SKILLED_TIMES = {
+    "Freemode": [[7.88, 4.6], [10.34, 8.72], [11.12, 6.74], [9.72, 5.64], [10.64, 7.76], [11.56, 6.42], [11.06, 6.28], [13.8, 8.32]],
+    "Stuntmode": [[7.94, 4.5], [10.72, 5.7], [9.92, 5.52], [10.28, 5.7], [12.94, 7.68], [11.4, 6.34], [16.04, 8.6], [12.46, 7.38]],
 }
 
 
 def par_times(mode_name, index):
-    ref = REFERENCE_TIMES[mode_name][index] or 60.0
-    gold = math.ceil(ref * 1.05 * 2) / 2
-    return [gold, math.ceil(gold * 1.3 * 2) / 2, math.ceil(gold * 1.8 * 2) / 2]
+    plain, skilled = PLAIN_AND_SKILLED_TIMES[mode_name][index]
+    half_up = lambda t: math.ceil(t * 2) / 2
+    two = half_up(plain * 1.05)
+    three = min(half_up(skilled * 1.1), two)
+    return [three, two, half_up(plain * 1.8)]
 
 
 # ---------------------------------------------------------------------------------------------- themes
