@@ -17,6 +17,14 @@ int BestTimes::Stars(float time, const ParTimes& par) {
   return stars;
 }
 
+float BestTimes::NextStar(float time, const ParTimes& par) {
+  const int stars = Stars(time, par);
+  if (stars >= 3) return 0.0f;
+  // Fastest first: the third star's time, then the second's, then the first's.
+  const float next = par[static_cast<size_t>(2 - stars)];
+  return next > 0.0f ? next : 0.0f;
+}
+
 std::string BestTimes::LevelName(MODE mode, int levelIndex) {
   return std::string(mode == MODE::StuntMode ? "stunt" : "free") + "_" + std::to_string(levelIndex + 1);
 }
@@ -42,6 +50,7 @@ FinishResult BestTimes::Submit(MODE mode, int levelIndex, float time, const ParT
   result.time = time;
   result.previousBest = Best(mode, levelIndex).time;
   result.stars = Stars(time, par);
+  result.nextStar = NextStar(time, par);
   result.newBest = Valid(time) && (!result.previousBest || time < *result.previousBest);
   if (result.newBest) {
     engine::Prefs::SetFloat(Key(mode, levelIndex), time);

@@ -23,12 +23,15 @@ struct FinishResult {
   std::optional<float> previousBest;    // the best before this finish
   float best = 0.0f;                    // the best after it
   int stars = 0;                        // earned by this finish
+  float nextStar = 0.0f;                // the par time for one star more; 0 when none is left to earn
   bool newBest = false;                 // this finish replaced (or set) the best
 };
 
 class BestTimes {
  public:
   static int Stars(float time, const ParTimes& par);
+  // The par time a finish in `time` would have to beat for one star more; 0 with all three (or no par times).
+  static float NextStar(float time, const ParTimes& par);
   // levelIndex is 0-based, as the progress keys hold it. "free_3", "stunt_1": the level in key and file names.
   static std::string LevelName(MODE mode, int levelIndex);
   static std::string Key(MODE mode, int levelIndex);

@@ -26,6 +26,14 @@ TEST(BestTimesStars, BelowBetweenAndAboveTheParTimes) {
   EXPECT_EQ(BestTimes::Stars(5.0f, ParTimes{0.0f, 0.0f, 0.0f}), 0) << "a level without par times gives none";
 }
 
+TEST(BestTimesStars, TheNextStarAsksForTheParTimeOneStarFaster) {
+  struct Case {
+    float time, next;
+  } cases[] = {{60.0f, 55.0f}, {55.0f, 40.0f}, {40.5f, 40.0f}, {31.0f, 30.0f}, {30.0f, 0.0f}, {0.0f, 55.0f}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(BestTimes::NextStar(c.time, kPar), c.next) << c.time;
+  EXPECT_FLOAT_EQ(BestTimes::NextStar(50.0f, ParTimes{0.0f, 0.0f, 0.0f}), 0.0f) << "no par times, no star to ask for";
+}
+
 TEST(BestTimesFormat, MinutesSecondsAndHundredths) {
   EXPECT_EQ(BestTimes::Format(42.374f), "0:42.37");
   EXPECT_EQ(BestTimes::Format(61.005f), "1:01.01");

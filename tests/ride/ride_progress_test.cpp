@@ -88,11 +88,12 @@ TEST_F(RideProgressTest, AFinishStoresTheBestTimeAndItsGhostOnlyWhenItIsANewBest
   EXPECT_EQ(panel().textBest->text, BestTimes::Format(firstTime));
   EXPECT_TRUE(Shown(panel().newBest));
   for (const auto& star : panel().stars) EXPECT_EQ(star->sprite.name, "star");
+  EXPECT_EQ(panel().textNextStar->text, "") << "all three earned: nothing left to ask for";
 
   // The same level again, slower: the best and its recording stay.
   ui().OnclickReplay();
   ASSERT_TRUE(RunUntilReloaded(3.0));
-  StepSeconds(3.0);
+  StepSeconds(1.2 + par[0]);  // slower than the third star asks, by more than the ride to the line takes
   PlaceBeforeFinish();
   ASSERT_TRUE(RunUntilWin());
   StepSeconds(2.2);
@@ -101,6 +102,7 @@ TEST_F(RideProgressTest, AFinishStoresTheBestTimeAndItsGhostOnlyWhenItIsANewBest
   EXPECT_EQ(panel().textBest->text, BestTimes::Format(firstTime));
   EXPECT_NE(panel().textTime->text, panel().textBest->text);
   EXPECT_FALSE(Shown(panel().newBest));
+  EXPECT_EQ(panel().textNextStar->text, "3 STARS UNDER " + BestTimes::Format(par[0]));
   EXPECT_EQ(std::filesystem::last_write_time(ghosts.File(MODE::FreeMode, 0)), written) << "no new recording";
 }
 

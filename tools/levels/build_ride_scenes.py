@@ -743,7 +743,8 @@ def hud(mode_scene_names):
         {"type": "AnimCoin", "coinUIText": f"{C}/CoinCounter/Cash", "animatedCoinPrefab": f"{C}/UIWin/CoinTemplate",
          "target": f"{C}/CoinCounter/CoinIcon", "maxCoins": 12, "indexCoin": 10, "spread": 60, "easeType": 3},
         {"type": "WinPanelTimes", "textTime": f"{C}/UIWin/TimeRow/Time", "textBest": f"{C}/UIWin/BestRow/Best",
-         "stars": [f"{C}/UIWin/Stars/Star{i}" for i in range(3)], "newBest": f"{C}/UIWin/NewBest"}],
+         "stars": [f"{C}/UIWin/Stars/Star{i}" for i in range(3)], "newBest": f"{C}/UIWin/NewBest",
+         "textNextStar": f"{C}/UIWin/NextStar"}],
         panel_bg("LEVEL COMPLETE!", 720, 600) + [
         ui("TimeRow", rect((0.5, 0.5), (0.5, 0.5), (-130, 110), (240, 50)), [], [
             ui("Label", rect((0, 0), (0.4, 1)), [text("TIME", 22, (0.75, 0.8, 0.9, 1), 5)]),
@@ -753,6 +754,7 @@ def hud(mode_scene_names):
             ui("Best", rect((0.4, 0), (1, 1), (8, 0)), [text("0:00.00", 30, (1, 0.85, 0.3, 1), 3)])]),
         ui("NewBest", rect((0.5, 0.5), (0.5, 0.5), (250, 180), (180, 48)), [image("rounded", (0.85, 0.2, 0.25, 1))], [
             ui("Label", rect((0, 0), (1, 1)), [text("New best!", 26)])], active=False),
+        ui("NextStar", rect((0.5, 0.5), (0.5, 0.5), (0, 70), (600, 28)), [text("", 20, (0.95, 0.8, 0.35, 1))]),
         ui("Stars", rect((0.5, 0.5), (0.5, 0.5), (0, 175), (300, 80)), [], [
             ui(f"Star{i}", rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 90, 10 if i == 1 else 0), (80, 80)), [image("star_empty", (1, 1, 1, 1), raycastTarget=False)])
             for i in range(3)]),
