@@ -523,6 +523,8 @@ def free_levels():
     l.straight(60); l.coins(8, 4); l.straight(50); l.checkpoint(); l.bottles(5); l.straight(60); l.coins(6, 4)
     l.straight(60); l.finish()
     l.items += side_rows(l, building, 0, l.x, 16, 22, 4)
+    # A second, taller row behind the first, so the city does not end at the first row of blocks.
+    l.items += side_rows(l, building, -20, l.x + 40, 24, 46, 6, seed=5)
     l.items += side_rows(l, lamp, 0, l.x, 30, 5.5)
     out.append(l)
 
