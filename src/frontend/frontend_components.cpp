@@ -17,6 +17,7 @@
 #include "frontend/rate_game.h"
 #include "frontend/roate3_d.h"
 #include "frontend/sound_manager.h"
+#include "frontend/shown_for.h"
 #include "frontend/splash_manager.h"
 #include "frontend/ui_garage_manager.h"
 #include "frontend/ui_login7_day.h"
@@ -25,6 +26,7 @@
 
 void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
   registry.Add<Loading>("Loading");
+  registry.Add<ShownFor>("ShownFor");
   registry.Add<SplashManager>("SplashManager");
   registry.Add<UIMenuController>("UIMenuController");
   registry.Add<PlayerInfor>("PlayerInfor");

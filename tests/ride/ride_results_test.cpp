@@ -4,6 +4,7 @@
 
 #include "core/constant.h"
 #include "monetisation/tracking_event.h"
+#include "platform/input.h"
 #include "ride/anim_coin.h"
 #include "ride_fixture.h"
 

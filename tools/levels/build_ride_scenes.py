@@ -700,8 +700,14 @@ def hud(mode_scene_names):
     respawn = button("BtnRespawn", rect((1, 1), (1, 1), (-124, -30), (80, 80), (1, 1)), None, "circle", (0, 0, 0, 0.45),
                      [call("OnClickRespawn", "RideProgress", "Gameplay")], icon="replay")
     respawn["children"].append(ui("Caption", rect((0.5, 0), (0.5, 0), (0, -14), (120, 24)), [text("Respawn", 18)]))
+    # The desktop's keys, for the first seconds of a ride; it goes with the riding controls at the finish.
+    keys = ui("KeysHint", rect((0.5, 1), (0.5, 1), (0, -30), (700, 36), (0.5, 1)),
+              [image("rounded", (0, 0, 0, 0.45)), {"type": "ShownFor", "seconds": 8}], [
+                  ui("Text", rect((0, 0), (1, 1)),
+                     [text("W/S ride and brake - A/D steer - N nitro - Shift wheelie - Space hand brake - C camera", 16,
+                           (1, 1, 1, 0.92))])])
     controller = ui("UIController", rect((0, 0), (1, 1)), [], [
-        dash, respawn,
+        dash, respawn, keys,
         pad_button("BtnLeft", (110, 110), (0, 0), "arrow_left", "BikeSteer", -1, 0),
         pad_button("BtnRight", (250, 110), (0, 0), "arrow_right", "BikeSteer", 1, 0),
         pad_button("BtnBrake", (-250, 110), (1, 0), "arrow_down", "BikeAccelBack", -1, 0),
